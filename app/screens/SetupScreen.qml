@@ -1,0 +1,6 @@
+import QtQuick
+
+// Pairs the terminal with its six-digit setup code.
+Item {
+    objectName: "setupScreen"
+}

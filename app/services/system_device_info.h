@@ -1,0 +1,19 @@
+#pragma once
+
+#include "device_info.h"
+
+namespace nelvo {
+
+// The real machine: registry and GetComputerNameExW on Windows, /etc/machine-id and the host
+// name with its DNS domain elsewhere.
+class SystemDeviceInfo final : public DeviceInfo {
+public:
+    // `machineIdFile` is read on Linux only; tests point it elsewhere.
+    explicit SystemDeviceInfo(QString machineIdFile = QStringLiteral("/etc/machine-id"));
+    DeviceDescription describe() const override;
+
+private:
+    QString m_machineIdFile;
+};
+
+} // namespace nelvo

@@ -1,0 +1,44 @@
+#include "money.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include <unicode/decimfmt.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace nelvo {
+namespace {
+
+std::unique_ptr<icu::DecimalFormat> makeFormatter()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale turkish("tr", "TR");
+    auto symbols = std::make_unique<icu::DecimalFormatSymbols>(turkish, status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("Turkish number symbols are missing from the ICU data");
+    symbols->setSymbol(icu::DecimalFormatSymbols::kCurrencySymbol, icu::UnicodeString(u"₺"));
+    // The pattern takes ownership of the symbols.
+    auto format = std::make_unique<icu::DecimalFormat>(icu::UnicodeString(u"¤#,##0.00"),
+                                                       symbols.release(), status);
+    if (U_FAILURE(status))
+        throw std::runtime_error("cannot build the money format");
+    format->setRoundingMode(icu::DecimalFormat::kRoundHalfUp);
+    format->setMinimumFractionDigits(2);
+    format->setMaximumFractionDigits(2);
+    return format;
+}
+
+} // namespace
+
+QString money(double amount)
+{
+    // Built once: every screen shares this formatter and everything runs on the UI thread.
+    static const std::unique_ptr<icu::DecimalFormat> format = makeFormatter();
+    icu::UnicodeString out;
+    format->format(amount, out);
+    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
+
+} // namespace nelvo

@@ -1,0 +1,59 @@
+#include "host_runner.h"
+
+#include <cstdio>
+
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QQuickView>
+
+namespace nelvo::host {
+namespace {
+
+constexpr QPoint kOrigin{10, 10};
+constexpr QSize kSize{1366, 768};
+constexpr QSize kMinimumSize{1024, 640};
+
+EntryPoint resolveEntry(QLibrary& module)
+{
+    if (!module.load())
+        return nullptr;
+    return reinterpret_cast<EntryPoint>(module.resolve(kEntryPoint));
+}
+
+} // namespace
+
+int runHost(const QString& dataDir, const std::function<void(QQuickView&)>& onShown)
+{
+    // The module stays loaded for the life of the process: QML types and resources live in it.
+    static QLibrary module;
+    module.setFileName(dataDir + QStringLiteral("/app.so"));
+    const EntryPoint entry = resolveEntry(module);
+
+    QQuickView view;
+    view.setTitle(QStringLiteral("Nelvo POS"));
+    view.setPosition(kOrigin);
+    view.resize(kSize);
+    view.setMinimumSize(kMinimumSize);
+
+    if (!entry || !entry(&view)) {
+        std::fputs(kViewError, stderr);
+        std::fflush(stderr);
+        return 1;
+    }
+
+    // Shown transparent and made opaque once the first frame is on screen, so the user never
+    // sees an empty window; platforms without window opacity simply show it at once.
+    view.setOpacity(0.0);
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&view, onShown] {
+            view.setOpacity(1.0);
+            if (onShown)
+                onShown(view);
+        },
+        Qt::SingleShotConnection);
+    view.show();
+    return QGuiApplication::exec() == 0 ? 0 : 1;
+}
+
+} // namespace nelvo::host

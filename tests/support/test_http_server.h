@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+
+namespace nelvo::test {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// What the server answers to one request.
+struct ScriptedReply {
+    int status = 200;
+    HeaderList headers;
+    QByteArray body;
+    int delayMs = 0;
+    // Close the connection without answering.
+    bool drop = false;
+
+    static ScriptedReply json(int status, const QByteArray& body, int delayMs = 0)
+    {
+        return {status, {{"Content-Type", "application/json"}}, body, delayMs, false};
+    }
+};
+
+// One request as the server received it.
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray path;
+    HeaderList headers;
+    QByteArray body;
+
+    // The first header of that name (case-insensitive), or an empty array.
+    QByteArray header(const QByteArray& name) const;
+    bool hasHeader(const QByteArray& name) const;
+};
+
+// A scriptable HTTP/1.1 server on 127.0.0.1 for tests: each request gets the next scripted
+// reply (or the default one) after its delay, and is recorded. One request per connection.
+class TestHttpServer : public QTcpServer {
+    Q_OBJECT
+public:
+    enum class Mode { Http, Https };
+
+    // Https makes a throwaway self-signed certificate for 127.0.0.1 (needs the openssl tool).
+    explicit TestHttpServer(Mode mode = Mode::Http, QObject* parent = nullptr);
+
+    // Listens on a free port; false when that fails.
+    bool start();
+    QString baseUrl() const;
+
+    void enqueue(ScriptedReply reply) { m_script.append(std::move(reply)); }
+    void setDefaultReply(ScriptedReply reply) { m_default = std::move(reply); }
+    // Computes the reply from the request; takes precedence over queued replies.
+    void setHandler(std::function<ScriptedReply(const RecordedRequest&)> handler)
+    {
+        m_handler = std::move(handler);
+    }
+
+    const QList<RecordedRequest>& requests() const { return m_requests; }
+    // Processes events until `count` requests have arrived or `timeoutMs` has passed.
+    bool waitForRequests(int count, int timeoutMs = 5000);
+
+    const QSslCertificate& certificate() const { return m_certificate; }
+
+signals:
+    void requestReceived(const nelvo::test::RecordedRequest& request);
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void serve(QTcpSocket* socket);
+    ScriptedReply nextReply(const RecordedRequest& request);
+
+    Mode m_mode;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QList<ScriptedReply> m_script;
+    ScriptedReply m_default;
+    std::function<ScriptedReply(const RecordedRequest&)> m_handler;
+    QList<RecordedRequest> m_requests;
+};
+
+} // namespace nelvo::test
