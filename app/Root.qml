@@ -3,14 +3,16 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import NelvoPos
 
-// The start-up gate: a progress page while the stored session is restored, then the setup
-// screen.
+// The start-up gate: a progress page while the stored session is restored or a pairing runs,
+// the setup screen without a user, the sales screen with one; and the session-end notice,
+// shown once per lock, after which the terminal returns to the setup screen.
 Item {
     id: root
     objectName: "root"
 
-    // True while the stored session is being restored.
-    property bool loading: false
+    readonly property string page: AuthState.loading && !AuthState.hasUser && !AuthState.locked
+                                    ? "progress"
+                                    : (!AuthState.hasUser ? "setup" : "pos")
 
     Material.theme: Material.Light
     Material.primary: NelvoPosApp.primary
@@ -24,18 +26,46 @@ Item {
     }
 
     Loader {
-        id: page
+        id: content
         anchors.fill: parent
-        sourceComponent: root.loading ? progressPage : setupScreen
+        sourceComponent: root.page === "progress" ? progressPage
+                         : root.page === "setup" ? setupScreen : posScreen
     }
 
-    Component {
-        id: progressPage
-        ProgressPage {}
+    Component { id: progressPage; ProgressPage {} }
+    Component { id: setupScreen; SetupScreen {} }
+    // A new sales screen, and with it a new sales state, for every session.
+    Component { id: posScreen; PosScreen {} }
+
+    Connections {
+        target: AuthState
+        function onChanged() {
+            if (AuthState.locked)
+                root.scheduleLockNotice()
+        }
+    }
+    Component.onCompleted: scheduleLockNotice()
+
+    // Runs after the current frame; only the first run per lock gets the notice slot.
+    function scheduleLockNotice() {
+        Qt.callLater(root.maybeShowLock)
     }
 
-    Component {
-        id: setupScreen
-        SetupScreen {}
+    function maybeShowLock() {
+        if (!root.visible || root.Window.window === null)
+            return
+        if (!AuthState.takeLockDialogSlot())
+            return
+        lockNotice.message = AuthState.lockMessage !== "" ? AuthState.lockMessage
+                                                          : "POS şu an kullanılamıyor."
+        lockNotice.open()
+    }
+
+    LockNotice {
+        id: lockNotice
+        onAcknowledged: {
+            if (root.visible && root.Window.window !== null)
+                AuthState.startAcknowledgeLockAndLogout()
+        }
     }
 }

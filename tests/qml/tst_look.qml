@@ -8,21 +8,11 @@ Item {
     width: 1366
     height: 768
 
-    Component { id: rootComponent; Root { anchors.fill: parent } }
     Component { id: buttonComponent; FilledButton { text: "Ok" } }
 
     TestCase {
-        name: "Root"
+        name: "Look"
         when: windowShown
-
-        function test_showsTheProgressPageWhileLoadingThenTheSetupScreen() {
-            const root = createTemporaryObject(rootComponent, top, { loading: true })
-            verify(findChild(root, "progressPage") !== null)
-            tryVerify(() => findChild(root, "setupScreen") === null)
-            root.loading = false
-            tryVerify(() => findChild(root, "setupScreen") !== null)
-            tryVerify(() => findChild(root, "progressPage") === null)
-        }
 
         function test_filledButtonIsAtLeastTouchSize() {
             const button = createTemporaryObject(buttonComponent, top, { text: "" })

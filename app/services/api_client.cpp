@@ -1,0 +1,212 @@
+#include "api_client.h"
+
+#include "reply_deadline.h"
+
+#include <QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+namespace nelvo {
+namespace {
+
+enum class Charset { Utf8, Latin1, Ascii };
+
+// IANA names and aliases of the three charsets a reply may declare.
+std::optional<Charset> charsetNamed(const QByteArray& name)
+{
+    static const QList<QByteArray> utf8{"utf-8", "csutf8", "unicode-1-1-utf-8"};
+    static const QList<QByteArray> latin1{"iso-8859-1", "iso_8859-1:1987", "iso-ir-100",
+                                          "iso_8859-1", "latin1", "l1", "ibm819", "cp819",
+                                          "csisolatin1"};
+    static const QList<QByteArray> ascii{"us-ascii", "iso-ir-6", "ansi_x3.4-1968",
+                                         "ansi_x3.4-1986", "iso_646.irv:1991", "iso646-us", "us",
+                                         "ibm367", "cp367", "csascii", "ascii"};
+    const QByteArray key = name.trimmed().toLower();
+    if (utf8.contains(key))
+        return Charset::Utf8;
+    if (latin1.contains(key))
+        return Charset::Latin1;
+    if (ascii.contains(key))
+        return Charset::Ascii;
+    return std::nullopt;
+}
+
+Charset charsetOf(const QByteArray& contentType)
+{
+    // No Content-Type counts as application/octet-stream.
+    const QList<QByteArray> parts = contentType.split(';');
+    const QByteArray mime = contentType.isEmpty() ? QByteArray("application/octet-stream")
+                                                  : parts.first().trimmed().toLower();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        const qsizetype eq = param.indexOf('=');
+        if (eq < 0 || param.left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = param.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return charsetNamed(value).value_or(Charset::Latin1);
+    }
+    return mime == "application/json" ? Charset::Utf8 : Charset::Latin1;
+}
+
+// Strict decoding: bytes that are invalid in the charset throw.
+QString decodeText(Charset charset, const QByteArray& body)
+{
+    switch (charset) {
+    case Charset::Latin1:
+        return QString::fromLatin1(body);
+    case Charset::Ascii:
+        for (const char c : body)
+            if (static_cast<unsigned char>(c) > 0x7F)
+                throw std::runtime_error("reply is not ASCII");
+        return QString::fromLatin1(body);
+    case Charset::Utf8:
+        break;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        throw std::runtime_error("reply is not UTF-8");
+    return text;
+}
+
+// A JSON value as message text: strings as they are, anything else in its JSON form.
+QString textOf(const Json& value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+QString errorMessage(const Json& body, int status)
+{
+    if (const auto it = body.find("message"); it != body.end() && !it->is_null()) {
+        const QString text = textOf(*it);
+        if (!text.isEmpty())
+            return text;
+    }
+    if (const auto it = body.find("errors"); it != body.end() && it->is_object() && !it->empty()) {
+        const Json& first = it->begin().value();
+        const Json* entry = &first;
+        if (first.is_array())
+            entry = first.empty() ? nullptr : &first.front();
+        if (entry && !entry->is_null()) {
+            const QString text = textOf(*entry);
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    return QStringLiteral("İstek başarısız (%1).").arg(status);
+}
+
+} // namespace
+
+ApiClient::ApiClient(QString baseUrl, Timeouts timeouts)
+    : m_baseUrl(std::move(baseUrl))
+    , m_timeouts(timeouts)
+{
+}
+
+QUrl ApiClient::uri(const QString& path) const
+{
+    QString base = m_baseUrl;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString joined = path.startsWith(QLatin1Char('/')) ? base + path
+                                                             : base + QLatin1Char('/') + path;
+    return QUrl(joined, QUrl::StrictMode);
+}
+
+ApiClient::Headers ApiClient::headers() const
+{
+    Headers list{{"Accept", "application/json"}, {"Content-Type", "application/json"}};
+    if (hasToken())
+        list.append({"Authorization", "Bearer " + m_token->toUtf8()});
+    return list;
+}
+
+QCoro::Task<Json> ApiClient::get(QString path) const
+{
+    return send("GET", std::move(path), std::nullopt, m_timeouts.get);
+}
+
+QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> body) const
+{
+    return send("POST", std::move(path), std::move(body), m_timeouts.post);
+}
+
+Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArray& bytes,
+                       const SessionLockHandler& onSessionLock)
+{
+    const QString text = decodeText(charsetOf(contentType), bytes);
+    Json body = Json::object();
+    if (!text.isEmpty()) {
+        Json parsed = Json::parse(text.toStdString()); // throws on anything that is not JSON
+        if (parsed.is_object())
+            body = std::move(parsed);
+    }
+    if (status >= 200 && status <= 299)
+        return body;
+
+    std::optional<QString> code;
+    if (const auto it = body.find("code"); it != body.end() && !it->is_null())
+        code = textOf(*it);
+    ApiException error(errorMessage(body, status), status, std::move(code));
+    if (error.isSessionLock() && onSessionLock)
+        onSessionLock(error);
+    throw error;
+}
+
+QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional<Json> body,
+                                  std::chrono::milliseconds timeout) const
+{
+    // Everything taken from `this` is copied before the first wait.
+    const SessionLockHandler onSessionLock = m_onSessionLock;
+    try {
+        const QUrl url = uri(path);
+        if (!url.isValid())
+            throw std::runtime_error("invalid request URI");
+        QNetworkRequest request(url);
+        for (const auto& [name, value] : headers())
+            request.setRawHeader(name, value);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                             QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        // A redirect would carry the token elsewhere; a 3xx is an ordinary refusal.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        // Only a safety net that frees an abandoned request; the real limit is `timeout`.
+        request.setTransferTimeout(120000);
+
+        // A manager per request: a connection of its own, closed once the reply is read.
+        auto* manager = new QNetworkAccessManager;
+        QNetworkReply* reply = method == "GET"
+                                   ? manager->get(request)
+                                   : manager->post(request, body ? QByteArray::fromStdString(
+                                                                       body->dump())
+                                                                 : QByteArray());
+        ReplyDeadline deadline(reply, timeout);
+        co_await qCoro(&deadline, &ReplyDeadline::settled);
+        if (deadline.timedOut()) {
+            // Not aborted: the late reply is ignored and takes its manager with it.
+            QObject::connect(reply, &QNetworkReply::finished, manager, &QObject::deleteLater);
+            throw ApiException::network();
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QByteArray contentType = reply->rawHeader("Content-Type");
+        const QByteArray bytes = reply->readAll();
+        manager->deleteLater();
+        if (!status.isValid())
+            throw ApiException::network();
+        co_return decode(status.toInt(), contentType, bytes, onSessionLock);
+    } catch (const ApiException&) {
+        throw;
+    } catch (...) {
+        throw ApiException::network();
+    }
+}
+
+} // namespace nelvo

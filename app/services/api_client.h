@@ -1,0 +1,71 @@
+#pragma once
+
+#include "api_exception.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+namespace nelvo {
+
+using Json = nlohmann::ordered_json;
+
+// How long a call waits for its complete reply, counted from the start of the request.
+struct ApiTimeouts {
+    std::chrono::milliseconds get{10000};
+    std::chrono::milliseconds post{15000};
+};
+
+// The terminal's only way to the backend: JSON over HTTPS with the bearer token. Every call
+// answers a JSON object or fails with one ApiException; replies that end the session are
+// reported to the session-end handler first.
+class ApiClient {
+public:
+    using Timeouts = ApiTimeouts;
+    using SessionLockHandler = std::function<void(const ApiException&)>;
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    explicit ApiClient(QString baseUrl, Timeouts timeouts = ApiTimeouts{});
+
+    const QString& baseUrl() const { return m_baseUrl; }
+    void setBaseUrl(QString url) { m_baseUrl = std::move(url); }
+    const std::optional<QString>& token() const { return m_token; }
+    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+    // True when a non-empty token is set.
+    bool hasToken() const { return m_token && !m_token->isEmpty(); }
+    void setOnSessionLock(SessionLockHandler handler) { m_onSessionLock = std::move(handler); }
+
+    // GET of `path`; at most the GET time-out.
+    QCoro::Task<Json> get(QString path) const;
+    // POST of `path` with `body` as UTF-8 JSON, or with no body; at most the POST time-out.
+    QCoro::Task<Json> post(QString path, std::optional<Json> body = std::nullopt) const;
+
+    // The request URI: the base without trailing slashes, one slash, the path.
+    QUrl uri(const QString& path) const;
+    // Accept and Content-Type JSON, and the bearer token when there is one.
+    Headers headers() const;
+
+    // Turns one reply (status, Content-Type header, body bytes) into its object or throws
+    // the ApiException it stands for; reports a session end to `onSessionLock` first.
+    static Json decode(int status, const QByteArray& contentType, const QByteArray& body,
+                       const SessionLockHandler& onSessionLock);
+
+private:
+    QCoro::Task<Json> send(QByteArray method, QString path, std::optional<Json> body,
+                           std::chrono::milliseconds timeout) const;
+
+    QString m_baseUrl;
+    std::optional<QString> m_token;
+    SessionLockHandler m_onSessionLock;
+    Timeouts m_timeouts;
+};
+
+} // namespace nelvo
