@@ -13,7 +13,8 @@ void MemoryCredentialStore::maybeFail()
 QCoro::Task<std::optional<QString>> MemoryCredentialStore::readToken()
 {
     maybeFail();
-    co_return m_token;
+    // QCoro moves from a non-const lvalue handed to co_return: return a copy.
+    co_return std::optional<QString>(m_token);
 }
 
 QCoro::Task<void> MemoryCredentialStore::writeToken(QString token)
