@@ -1,0 +1,204 @@
+#include "await_task.h"
+#include "nelvo_pos_app.h"
+#include "services/fixed_device_info.h"
+#include "services/memory_credential_store.h"
+#include "services/memory_settings_store.h"
+#include "state/auth_state.h"
+#include "test_http_server.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
+
+using namespace nelvo;
+using namespace nelvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray j(const char* text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+const QByteArray kUser = j("{'user':{'id':7,'name':'Kasa 1','canteen_name':'Lise Kantini'}}");
+
+// The root in a real window against a scripted server.
+struct RootFixture {
+    TestHttpServer server;
+    MemorySettingsStore settings;
+    MemoryCredentialStore credentials;
+    FixedDeviceInfo device;
+    std::unique_ptr<AuthState> auth;
+    std::unique_ptr<QQuickView> view;
+
+    RootFixture() { server.start(); }
+
+    void start()
+    {
+        auth = std::make_unique<AuthState>(settings, credentials, device,
+                                           AuthState::Options{server.baseUrl(), 1h,
+                                                              ApiTimeouts{2000ms, 3000ms}});
+        AuthState::setInstance(auth.get());
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(1366, 768);
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+        QVERIFY2(view->status() == QQuickView::Ready, qPrintable(view->errors().value(0).toString()));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QObject* notice = view->rootObject()->findChild<QObject*>("lockNotice");
+        QVERIFY(notice);
+        connectCounter(notice);
+    }
+
+    void connectCounter(QObject* notice)
+    {
+        const int index = notice->metaObject()->indexOfSignal("opened()");
+        QVERIFY(index >= 0);
+        spy = std::make_unique<QSignalSpy>(notice, notice->metaObject()->method(index));
+    }
+
+    int opened() const { return spy ? int(spy->size()) : 0; }
+    QString page() const { return view->rootObject()->property("page").toString(); }
+    bool noticeVisible() const
+    {
+        return view->rootObject()->findChild<QObject*>("lockNotice")->property("visible").toBool();
+    }
+
+    QQuickItem* find(const char* name) const
+    {
+        return findIn(view->contentItem(), QString::fromLatin1(name));
+    }
+
+    static QQuickItem* findIn(QQuickItem* item, const QString& name)
+    {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+
+    void tap(QQuickItem* item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    std::unique_ptr<QSignalSpy> spy;
+};
+
+} // namespace
+
+class RootViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { NelvoPosApp::applyApplicationLook(); }
+
+    void progressPageWhileRestoringThenTheSalesScreen()
+    {
+        RootFixture f;
+        f.credentials.setToken(QStringLiteral("tok"));
+        f.server.setDefaultReply(ScriptedReply::json(200, kUser, 300));
+        f.start();
+        QCOMPARE(f.page(), QStringLiteral("progress"));
+        QVERIFY(f.find("progressPage"));
+        QTRY_COMPARE(f.page(), QStringLiteral("pos"));
+        QTRY_VERIFY(f.find("posScreen"));
+        QCOMPARE(f.find("posUserName")->property("text").toString(), QStringLiteral("Kasa 1"));
+    }
+
+    void noTokenShowsTheSetupScreen()
+    {
+        RootFixture f;
+        f.start();
+        QTRY_COMPARE(f.page(), QStringLiteral("setup"));
+        QTRY_VERIFY(f.find("setupScreen"));
+        QCOMPARE(f.opened(), 0);
+    }
+
+    void lockAtStartShowsTheNoticeOverTheSetupScreenOnce()
+    {
+        RootFixture f;
+        f.credentials.setToken(QStringLiteral("tok"));
+        f.server.setDefaultReply(ScriptedReply::json(401, "{}", 200));
+        f.start();
+        // Once the lock is set the progress page gives way at once.
+        QTRY_COMPARE(f.page(), QStringLiteral("setup"));
+        QTRY_COMPARE(f.opened(), 1);
+        QCOMPARE(f.find("lockNoticeMessage")->property("text").toString(),
+                 u"Yeni cihazda oturum açıldığından dolayı şu an POS kullanılamıyor."_qs);
+
+        // Neither Escape nor a tap beside it closes the notice.
+        QTest::keyClick(f.view.get(), Qt::Key_Escape);
+        QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(50);
+        QVERIFY(f.noticeVisible());
+
+        f.tap(f.find("lockNoticeOk"));
+        QTRY_VERIFY(!f.noticeVisible());
+        QTRY_VERIFY(!f.auth->locked());
+        QCOMPARE(f.page(), QStringLiteral("setup"));
+        QTest::qWait(50);
+        QCOMPARE(f.opened(), 1);
+    }
+
+    void lockDuringSalesKeepsTheSalesScreenUnderOneNotice()
+    {
+        RootFixture f;
+        f.credentials.setToken(QStringLiteral("tok"));
+        f.server.setDefaultReply(ScriptedReply::json(200, kUser));
+        f.start();
+        QTRY_COMPARE(f.page(), QStringLiteral("pos"));
+
+        f.server.setDefaultReply(ScriptedReply::json(401, j("{'code':'device_revoked'}")));
+        try {
+            await(f.auth->client().post("/api/pos/checkout/cash", Json::object()));
+        } catch (const ApiException&) {
+        }
+        // More redraws while the lock is pending.
+        f.auth->markOffline();
+        f.auth->markOnline();
+        QTRY_COMPARE(f.opened(), 1);
+        QTest::qWait(100);
+        QCOMPARE(f.opened(), 1);
+        QCOMPARE(f.page(), QStringLiteral("pos"));
+        QVERIFY(f.find("posScreen"));
+
+        f.tap(f.find("lockNoticeOk"));
+        QTRY_COMPARE(f.page(), QStringLiteral("setup"));
+        QVERIFY(!f.credentials.token());
+
+        // A new pairing and a new lock show the notice again.
+        f.server.setDefaultReply(ScriptedReply::json(200, j("{'token':'t2','user':{'id':7,'name':'Kasa 1'}}")));
+        await(f.auth->activate("123456"));
+        QTRY_COMPARE(f.page(), QStringLiteral("pos"));
+        f.server.setDefaultReply(ScriptedReply::json(401, "{}"));
+        await(f.auth->checkSession());
+        QTRY_COMPARE(f.opened(), 2);
+    }
+
+    void pairingShowsProgressThenTheSalesScreen()
+    {
+        RootFixture f;
+        f.start();
+        QTRY_COMPARE(f.page(), QStringLiteral("setup"));
+        f.server.setDefaultReply(
+            ScriptedReply::json(200, j("{'token':'t','user':{'id':1,'name':'Yeni Kasa'}}"), 300));
+        f.auth->startActivate(QStringLiteral("123456"));
+        QCOMPARE(f.page(), QStringLiteral("progress"));
+        QTRY_COMPARE(f.page(), QStringLiteral("pos"));
+        QTRY_COMPARE(f.find("posUserName")->property("text").toString(), QStringLiteral("Yeni Kasa"));
+    }
+};
+
+QTEST_MAIN(RootViewTest)
+#include "root_view_test.moc"
