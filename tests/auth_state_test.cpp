@@ -6,6 +6,7 @@
 #include "services/memory_credential_store.h"
 #include "services/memory_settings_store.h"
 #include "state/auth_state.h"
+#include "json_literal.h"
 #include "test_http_server.h"
 
 #include <QFile>
@@ -18,12 +19,6 @@ using namespace nelvo::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// JSON written with single quotes, which keeps fixtures readable without raw strings.
-QByteArray j(const char* text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
 
 const QByteArray kUser = j("{'user':{'id':7,'name':'Kantin Görevlisi','email':null,'role':'cashier','canteen_id':3,'canteen_name':'Atatürk Lisesi Kantini'}}");
 

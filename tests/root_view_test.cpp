@@ -4,6 +4,7 @@
 #include "services/memory_credential_store.h"
 #include "services/memory_settings_store.h"
 #include "state/auth_state.h"
+#include "json_literal.h"
 #include "test_http_server.h"
 
 #include <QQmlEngine>
@@ -20,11 +21,6 @@ using namespace nelvo::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-QByteArray j(const char* text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
 
 const QByteArray kUser = j("{'user':{'id':7,'name':'Kasa 1','canteen_name':'Lise Kantini'}}");
 

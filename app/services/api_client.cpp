@@ -1,6 +1,7 @@
 #include "api_client.h"
 
 #include "reply_deadline.h"
+#include "support/json_text.h"
 
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
@@ -73,18 +74,10 @@ QString decodeText(Charset charset, const QByteArray& body)
     return text;
 }
 
-// A JSON value as message text: strings as they are, anything else in its JSON form.
-QString textOf(const Json& value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
-}
-
 QString errorMessage(const Json& body, int status)
 {
     if (const auto it = body.find("message"); it != body.end() && !it->is_null()) {
-        const QString text = textOf(*it);
+        const QString text = jsonText(*it);
         if (!text.isEmpty())
             return text;
     }
@@ -94,7 +87,7 @@ QString errorMessage(const Json& body, int status)
         if (first.is_array())
             entry = first.empty() ? nullptr : &first.front();
         if (entry && !entry->is_null()) {
-            const QString text = textOf(*entry);
+            const QString text = jsonText(*entry);
             if (!text.isEmpty())
                 return text;
         }
@@ -153,7 +146,7 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
 
     std::optional<QString> code;
     if (const auto it = body.find("code"); it != body.end() && !it->is_null())
-        code = textOf(*it);
+        code = jsonText(*it);
     ApiException error(errorMessage(body, status), status, std::move(code));
     if (error.isSessionLock() && onSessionLock)
         onSessionLock(error);

@@ -1,0 +1,15 @@
+#include "pos_category.h"
+
+#include "json_fields.h"
+
+namespace nelvo {
+
+PosCategory PosCategory::fromJson(const nlohmann::ordered_json& o)
+{
+    using namespace json;
+    constexpr const char* record = "category";
+    requireObject(o, record);
+    return {requiredInteger(o, record, "id"), optionalText(o, record, "name").value_or(QString())};
+}
+
+} // namespace nelvo

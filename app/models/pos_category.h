@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+namespace nelvo {
+
+// A product category as the server describes it.
+struct PosCategory {
+    qint64 id = 0;
+    QString name;
+
+    // Throws DataError on a missing id or a member of the wrong type.
+    static PosCategory fromJson(const nlohmann::ordered_json& object);
+};
+
+} // namespace nelvo

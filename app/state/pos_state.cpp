@@ -1,0 +1,85 @@
+#include "pos_state.h"
+
+#include "support/search_text.h"
+
+#include <QTimer>
+
+namespace nelvo {
+
+PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QObject* parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_queue(settings)
+    , m_flashTimer(new QTimer(this))
+    , m_options(options)
+{
+    m_flashTimer->setSingleShot(true);
+    connect(m_flashTimer, &QTimer::timeout, this, [this] {
+        // Only the banner this timer was started for is cleared.
+        const QString shown = m_flashTimer->property("text").toString();
+        if (m_message == shown) {
+            m_message.reset();
+            m_messageIsError = false;
+            emit changed();
+        }
+    });
+}
+
+PosState::~PosState()
+{
+    m_flashTimer->stop();
+}
+
+void PosState::flash(const QString& text, bool error)
+{
+    m_flashTimer->stop();
+    m_message = text;
+    m_messageIsError = error;
+    emit changed();
+    m_flashTimer->setProperty("text", text);
+    m_flashTimer->start(m_options.flash);
+}
+
+QList<PosProduct> PosState::visibleFavorites() const
+{
+    const QString q = searchLower(m_searchQuery.trimmed());
+    QList<PosProduct> visible;
+    for (const PosProduct& product : m_favorites) {
+        if (m_categoryFilter && product.categoryId != m_categoryFilter)
+            continue;
+        if (!q.isEmpty() && !searchLower(product.name).contains(q) &&
+            !searchLower(product.barcode.value_or(QString())).contains(q))
+            continue;
+        visible.append(product);
+    }
+    return visible;
+}
+
+void PosState::setCategoryFilter(std::optional<qint64> categoryId)
+{
+    m_categoryFilter = categoryId;
+    emit changed();
+}
+
+void PosState::setSearchQuery(const QString& text)
+{
+    m_searchQuery = text;
+    emit changed();
+}
+
+void PosState::clearSearchQuery()
+{
+    if (m_searchQuery.isEmpty())
+        return;
+    m_searchQuery.clear();
+    emit changed();
+}
+
+QCoro::Task<> PosState::refreshPendingCashCount()
+{
+    m_pendingCashCount = static_cast<int>(m_queue.count());
+    emit changed();
+    co_return;
+}
+
+} // namespace nelvo

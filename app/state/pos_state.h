@@ -1,0 +1,138 @@
+#pragma once
+
+#include "models/cart_item.h"
+#include "models/discount_state.h"
+#include "models/pos_category.h"
+#include "models/pos_product.h"
+#include "services/api_client.h"
+#include "services/offline_cash_queue.h"
+
+#include <chrono>
+#include <optional>
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QTimer;
+
+namespace nelvo {
+
+class SettingsStore;
+
+// Timings of the sales state; tests shorten them.
+struct PosStateOptions {
+    std::chrono::milliseconds flash{2000}; // how long a banner stays
+};
+
+// The sales state of one signed-in session: catalog and favourites, the quick-sale filter,
+// the cart and its discount, the banner message, and the count of queued cash sales.
+// `changed` fires at each of its operations' notification points.
+class PosState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the root for each session")
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QString message READ messageText NOTIFY changed)
+    Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY changed)
+    Q_PROPERTY(int pendingCashCount READ pendingCashCount NOTIFY changed)
+    Q_PROPERTY(bool flushing READ flushing NOTIFY changed)
+    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
+    Q_PROPERTY(double subtotal READ subtotal NOTIFY changed)
+    Q_PROPERTY(double discountAmount READ discountAmount NOTIFY changed)
+    Q_PROPERTY(double total READ total NOTIFY changed)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY changed)
+
+public:
+    using Options = PosStateOptions;
+
+    // `api` and `settings` must outlive this object.
+    PosState(ApiClient& api, SettingsStore& settings, Options options = PosStateOptions{},
+             QObject* parent = nullptr);
+    ~PosState() override;
+
+    // Fields, in their order.
+    ApiClient& api() const { return m_api; }
+    OfflineCashQueue& queue() { return m_queue; }
+    const QList<PosProduct>& favorites() const { return m_favorites; }
+    const QList<PosCategory>& favoriteCategories() const { return m_favoriteCategories; }
+    const QList<PosProduct>& catalog() const { return m_catalog; }
+    const QList<PosCategory>& catalogCategories() const { return m_catalogCategories; }
+    const QList<CartItem>& cart() const { return m_cart; }
+    const DiscountState& discount() const { return m_discount; }
+    std::optional<qint64> categoryFilter() const { return m_categoryFilter; }
+    const QString& searchQuery() const { return m_searchQuery; }
+    bool loading() const { return m_loading; }
+    const std::optional<QString>& message() const { return m_message; }
+    bool messageIsError() const { return m_messageIsError; }
+    int pendingCashCount() const { return m_pendingCashCount; }
+    bool flushing() const { return m_flushing; }
+    QString messageText() const { return m_message.value_or(QString()); }
+
+    // Catalog, favourites and search.
+    QCoro::Task<> loadCatalog();
+    QCoro::Task<> loadFavorites();
+    QCoro::Task<> toggleFavorite(PosProduct product);
+    void flash(const QString& text, bool error = false);
+    QList<PosProduct> visibleFavorites() const;
+    void setCategoryFilter(std::optional<qint64> categoryId);
+    void setSearchQuery(const QString& text);
+    void clearSearchQuery();
+    QCoro::Task<> refreshPendingCashCount();
+
+    // Cart, discount and look-up.
+    void addProduct(const PosProduct& product);
+    void inc(qint64 productId);
+    void dec(qint64 productId);
+    void clearCart();
+    void applyDiscount(const QString& type, double value, const QString& note);
+    void clearDiscount();
+    double subtotal() const;
+    double discountAmount() const;
+    double total() const;
+    int itemCount() const;
+    std::optional<Json> discountPayload() const;
+    QCoro::Task<bool> resolveSearch(QString text);
+    QCoro::Task<PosProduct> lookupBarcode(QString text);
+
+    // Sales and returns.
+    Json checkoutPayload(std::optional<QString> clientSaleId, std::optional<QString> rfidUid) const;
+    QCoro::Task<Json> checkoutCash(bool forceOffline);
+    QCoro::Task<Json> checkout(QString rfidUid);
+    QCoro::Task<Json> returnLookup(QString rfidUid);
+    QCoro::Task<Json> processReturn(QString rfidUid, Json items);
+
+    // Sends the offline queue oldest first; answers how many sales the server took.
+    QCoro::Task<int> flushCashQueue();
+
+signals:
+    void changed();
+
+private:
+    qsizetype lineOf(qint64 productId) const;
+    Json cartItems() const;
+    Json queuedResult(const OfflineCashSale& sale) const;
+    void recordLoadFailure(const ApiException& error);
+
+    ApiClient& m_api;
+    OfflineCashQueue m_queue;
+    QList<PosProduct> m_favorites;
+    QList<PosCategory> m_favoriteCategories;
+    QList<PosProduct> m_catalog;
+    QList<PosCategory> m_catalogCategories;
+    QList<CartItem> m_cart; // in insertion order; one line per product id
+    DiscountState m_discount;
+    std::optional<qint64> m_categoryFilter;
+    QString m_searchQuery;
+    bool m_loading = false;
+    std::optional<QString> m_message;
+    bool m_messageIsError = false;
+    int m_pendingCashCount = 0;
+    bool m_flushing = false;
+    QTimer* m_flashTimer = nullptr;
+    Options m_options;
+};
+
+} // namespace nelvo

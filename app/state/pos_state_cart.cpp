@@ -1,0 +1,183 @@
+// The cart, its discount and amounts, and turning a scanned or typed text into a cart line.
+#include "pos_state.h"
+
+#include "support/kurus.h"
+#include "support/search_text.h"
+
+#include <QPointer>
+#include <QSet>
+
+namespace nelvo {
+
+qsizetype PosState::lineOf(qint64 productId) const
+{
+    for (qsizetype i = 0; i < m_cart.size(); ++i)
+        if (m_cart[i].product.id == productId)
+            return i;
+    return -1;
+}
+
+void PosState::addProduct(const PosProduct& product)
+{
+    if (const qsizetype line = lineOf(product.id); line >= 0)
+        ++m_cart[line].quantity; // the line keeps the record it was made with
+    else
+        m_cart.append(CartItem{product, 1});
+    flash(product.name + QStringLiteral(" sepete eklendi"));
+    emit changed();
+}
+
+void PosState::inc(qint64 productId)
+{
+    if (const qsizetype line = lineOf(productId); line >= 0)
+        ++m_cart[line].quantity;
+    emit changed();
+}
+
+void PosState::dec(qint64 productId)
+{
+    const qsizetype line = lineOf(productId);
+    if (line < 0)
+        return;
+    if (--m_cart[line].quantity <= 0)
+        m_cart.removeAt(line);
+    emit changed();
+}
+
+void PosState::clearCart()
+{
+    m_cart.clear();
+    m_discount = DiscountState{};
+    emit changed();
+}
+
+void PosState::applyDiscount(const QString& type, double value, const QString& note)
+{
+    m_discount = DiscountState{type, value, note};
+    emit changed();
+}
+
+void PosState::clearDiscount()
+{
+    m_discount = DiscountState{};
+    emit changed();
+}
+
+double PosState::subtotal() const
+{
+    double sum = 0;
+    for (const CartItem& line : m_cart)
+        sum += line.product.price * static_cast<double>(line.quantity);
+    return sum;
+}
+
+int PosState::itemCount() const
+{
+    qint64 count = 0;
+    for (const CartItem& line : m_cart)
+        count += line.quantity;
+    return static_cast<int>(count);
+}
+
+double PosState::discountAmount() const
+{
+    if (!m_discount.inForce())
+        return 0;
+    const double sub = subtotal();
+    double raw = m_discount.type == QLatin1String("percent") ? sub * m_discount.value / 100
+                                                             : m_discount.value;
+    // With a negative subtotal the range is empty; no discount is given then.
+    raw = std::min(raw, sub);
+    raw = std::max(raw, 0.0);
+    return roundKurus(raw);
+}
+
+double PosState::total() const
+{
+    return roundKurus(std::max(subtotal() - discountAmount(), 0.0));
+}
+
+std::optional<Json> PosState::discountPayload() const
+{
+    if (!m_discount.inForce())
+        return std::nullopt;
+    Json discount = Json::object();
+    discount["type"] = m_discount.type.toStdString();
+    discount["value"] = m_discount.value;
+    discount["note"] = m_discount.note.toStdString();
+    return discount;
+}
+
+QCoro::Task<PosProduct> PosState::lookupBarcode(QString text)
+{
+    Json body = Json::object();
+    body["barcode"] = text.toStdString();
+    const Json reply = co_await m_api.post(QStringLiteral("/api/pos/barcode"), std::move(body));
+    co_return PosProduct::fromJson(reply);
+}
+
+QCoro::Task<bool> PosState::resolveSearch(QString text)
+{
+    QPointer<PosState> self(this);
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        co_return false;
+
+    // The server first, for names as well as barcodes.
+    std::optional<PosProduct> found;
+    try {
+        found = co_await lookupBarcode(trimmed);
+    } catch (const ApiException&) {
+        // Unknown, refused or unreachable: the local lists decide.
+    }
+    if (!self)
+        co_return false;
+    if (found) {
+        addProduct(*found);
+        clearSearchQuery();
+        co_return true;
+    }
+
+    if (m_catalog.isEmpty()) {
+        try {
+            co_await loadCatalog();
+        } catch (...) {
+        }
+        if (!self)
+            co_return false;
+    }
+
+    const QString q = searchLower(trimmed);
+    QSet<qint64> favoriteIds;
+    favoriteIds.reserve(m_favorites.size());
+    for (const PosProduct& product : m_favorites)
+        favoriteIds.insert(product.id);
+    const auto matches = [&q](const PosProduct& product) {
+        return searchLower(product.name).contains(q) ||
+               searchLower(product.barcode.value_or(QString())) == q;
+    };
+    QList<const PosProduct*> matched;
+    for (const PosProduct& product : m_favorites)
+        if (matches(product))
+            matched.append(&product);
+    for (const PosProduct& product : m_catalog)
+        if (!favoriteIds.contains(product.id) && matches(product))
+            matched.append(&product);
+
+    if (matched.size() == 1) {
+        const PosProduct product = *matched.first();
+        addProduct(product);
+        clearSearchQuery();
+        co_return true;
+    }
+    if (matched.isEmpty()) {
+        flash(QStringLiteral("Ürün bulunamadı."), true);
+        co_return false;
+    }
+    m_searchQuery = trimmed;
+    flash(QStringLiteral("%1 ürün bulundu, listeden seçin.").arg(matched.size()));
+    emit changed();
+    co_return false;
+}
+
+} // namespace nelvo

@@ -1,0 +1,56 @@
+// Sending the offline cash queue.
+#include "pos_state.h"
+
+#include <QPointer>
+
+namespace nelvo {
+
+QCoro::Task<int> PosState::flushCashQueue()
+{
+    if (m_flushing)
+        co_return 0;
+    m_flushing = true;
+
+    QPointer<PosState> self(this);
+    OfflineCashQueue queue = m_queue;
+    ApiClient* api = &m_api;
+    int sent = 0;
+    std::exception_ptr failure;
+    try {
+        // One snapshot, oldest first; sales queued meanwhile wait for the next pass.
+        const QList<OfflineCashSale> sales = queue.list();
+        for (const OfflineCashSale& sale : sales) {
+            bool accepted = false;
+            bool dropped = false;
+            try {
+                co_await api->post(QStringLiteral("/api/pos/checkout/cash"), sale.requestBody());
+                accepted = true;
+            } catch (const ApiException& error) {
+                dropped = error.code() != QLatin1String("network") && error.statusCode() == 422;
+            }
+            if (!accepted && !dropped)
+                break; // unreachable or refused: this sale and the later ones stay, in order
+            queue.remove(sale.clientSaleId);
+            if (accepted)
+                ++sent;
+            if (!self)
+                break; // the session has gone; the rest waits for the next one
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        m_flushing = false;
+        try {
+            co_await refreshPendingCashCount();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return sent;
+}
+
+} // namespace nelvo
