@@ -88,3 +88,5 @@ private:
 };
 
 } // namespace nelvo::test
+
+Q_DECLARE_METATYPE(nelvo::test::ScriptedReply)

@@ -1,0 +1,324 @@
+#include "models/data_error.h"
+#include "pos_fixture.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace nelvo;
+using namespace nelvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kQueueKey = QStringLiteral("offline_cash_queue_v1");
+const QByteArray kFavorites = j("{'products':[],'categories':[]}");
+
+Json bodyOf(const RecordedRequest& request)
+{
+    return Json::parse(request.body.toStdString());
+}
+
+QStringList keysOf(const Json& object)
+{
+    QStringList keys;
+    for (const auto& [key, value] : object.items())
+        keys.append(QString::fromStdString(key));
+    return keys;
+}
+
+// Two of product 7 and one of product 3, in that order.
+void fillCart(PosState& pos)
+{
+    pos.addProduct(PosFixture::product(7, "Tost", 25));
+    pos.addProduct(PosFixture::product(7, "Tost", 25));
+    pos.addProduct(PosFixture::product(3, "Ayran", 10));
+}
+
+QStringList queuedIds(const PosFixture& f)
+{
+    QStringList list;
+    for (const OfflineCashSale& sale : OfflineCashQueue(const_cast<MemorySettingsStore&>(f.settings)).list())
+        list.append(sale.clientSaleId);
+    return list;
+}
+
+} // namespace
+
+class PosStateCheckoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void onlineCashSale_data()
+    {
+        QTest::addColumn<bool>("withDiscount");
+        QTest::newRow("with a discount") << true;
+        QTest::newRow("without") << false;
+    }
+    void onlineCashSale()
+    {
+        QFETCH(bool, withDiscount);
+        PosFixture f;
+        f.route({{"/api/pos/checkout/cash", ScriptedReply::json(200, j("{'sale':{'id':9,'total':54}}"))},
+                 {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
+        fillCart(*f.pos);
+        if (withDiscount)
+            f.pos->applyDiscount("percent", 10, "ikram");
+        const Json reply = await(f.pos->checkoutCash(false));
+        QVERIFY(reply == Json::parse(j("{'sale':{'id':9,'total':54}}").toStdString()));
+        QVERIFY(f.pos->cart().isEmpty());
+        QVERIFY(!f.pos->discount().inForce());
+        QCOMPARE(f.paths(), (QList<QByteArray>{"/api/pos/checkout/cash", "/api/pos/favorites"}));
+
+        const Json body = bodyOf(f.server.requests()[0]);
+        const QStringList expectedKeys = withDiscount
+                                             ? QStringList{"client_sale_id", "items", "discount"}
+                                             : QStringList{"client_sale_id", "items"};
+        QCOMPARE(keysOf(body), expectedKeys);
+        static const QRegularExpression uuid(u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs);
+        QVERIFY(uuid.match(QString::fromStdString(body["client_sale_id"].get<std::string>())).hasMatch());
+        QVERIFY(body["items"] == Json::parse(j("[{'product_id':7,'quantity':2},{'product_id':3,'quantity':1}]").toStdString()));
+        if (withDiscount) {
+            QCOMPARE(keysOf(body["discount"]), (QStringList{"type", "value", "note"}));
+            QVERIFY(body["discount"]["type"] == "percent" && body["discount"]["value"] == 10 &&
+                    body["discount"]["note"] == "ikram");
+        }
+    }
+
+    void forcedOfflineSaleIsQueuedWithoutARequest()
+    {
+        PosFixture f;
+        fillCart(*f.pos);
+        f.pos->applyDiscount("amount", 5, "");
+        const Json result = await(f.pos->checkoutCash(true));
+        QCOMPARE(f.server.requests().size(), 0);
+        QVERIFY(f.pos->cart().isEmpty());
+        QCOMPARE(f.pos->pendingCashCount(), 1);
+        QCOMPARE(keysOf(result), (QStringList{"offline", "sale"}));
+        QVERIFY(result["offline"] == true);
+        QVERIFY(result["sale"]["total"] == 55.0);
+        QCOMPARE(keysOf(result["sale"]), (QStringList{"client_sale_id", "total"}));
+        const QList<OfflineCashSale> queued = OfflineCashQueue(f.settings).list();
+        QCOMPARE(queued.size(), 1);
+        QVERIFY(queued[0].discount.has_value());
+        QCOMPARE(QString::fromStdString(result["sale"]["client_sale_id"].get<std::string>()),
+                 queued[0].clientSaleId);
+    }
+
+    void unreachableServerQueuesUnderTheSentId_data()
+    {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::newRow("time-out") << ScriptedReply::json(200, "{}", 900);
+        QTest::newRow("connection dropped") << ScriptedReply{200, {}, {}, 0, true};
+        QTest::newRow("HTML from a proxy") << ScriptedReply{502, {{"Content-Type", "text/html"}}, "<html>", 0, false};
+    }
+    void unreachableServerQueuesUnderTheSentId()
+    {
+        QFETCH(ScriptedReply, reply);
+        PosFixture f(2000ms, ApiTimeouts{500ms, 500ms});
+        f.server.setDefaultReply(reply);
+        fillCart(*f.pos);
+        const Json result = await(f.pos->checkoutCash(false));
+        QVERIFY(result["offline"] == true);
+        QVERIFY(result["sale"]["total"] == 60.0);
+        QVERIFY(f.pos->cart().isEmpty());
+        QCOMPARE(f.pos->pendingCashCount(), 1);
+        const QString sentId = QString::fromStdString(bodyOf(f.server.requests()[0])["client_sale_id"].get<std::string>());
+        QCOMPARE(queuedIds(f), QStringList{sentId});
+    }
+
+    void refusedSaleKeepsTheCart()
+    {
+        PosFixture f;
+        f.server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Stok yetersiz.'}")));
+        fillCart(*f.pos);
+        f.pos->applyDiscount("percent", 10, "");
+        try {
+            await(f.pos->checkoutCash(false));
+            QFAIL("not refused");
+        } catch (const ApiException& e) {
+            QCOMPARE(e.message(), u"Stok yetersiz."_qs);
+            QCOMPARE(e.statusCode().value_or(0), 422);
+        }
+        QCOMPARE(f.pos->itemCount(), 3);
+        QVERIFY(f.pos->discount().inForce());
+        QVERIFY(!f.settings.value(kQueueKey));
+    }
+
+    void emptyCartIsRefusedBeforeAnything()
+    {
+        PosFixture f;
+        try {
+            await(f.pos->checkoutCash(false));
+            QFAIL("an empty cart was sold");
+        } catch (const ApiException& e) {
+            QCOMPARE(e.message(), u"Sepet boş."_qs);
+            QVERIFY(!e.statusCode() && !e.code());
+        }
+        QCOMPARE(f.server.requests().size(), 0);
+    }
+
+    void saleThatCannotBeQueuedKeepsTheCart()
+    {
+        PosFixture f;
+        const QString broken = QStringLiteral("[{\"client_sale_id\":");
+        f.settings.setValue(kQueueKey, broken);
+        f.server.setDefaultReply({200, {}, {}, 0, true});
+        fillCart(*f.pos);
+        QVERIFY_THROWS_EXCEPTION(DataError, await(f.pos->checkoutCash(false)));
+        QVERIFY_THROWS_EXCEPTION(DataError, await(f.pos->checkoutCash(true)));
+        QCOMPARE(f.pos->itemCount(), 3);
+        QCOMPARE(f.settings.value(kQueueKey), broken);
+    }
+
+    void saleOutlivesItsSession()
+    {
+        // The session ends while the sale waits; the time-out still puts it into the queue.
+        PosFixture f(2000ms, ApiTimeouts{300ms, 300ms});
+        f.server.setDefaultReply(ScriptedReply::json(200, "{}", 800));
+        fillCart(*f.pos);
+        auto sale = f.pos->checkoutCash(false);
+        QVERIFY(f.server.waitForRequests(1));
+        f.pos.reset();
+        const Json result = await(std::move(sale));
+        QVERIFY(result["offline"] == true);
+        QCOMPARE(queuedIds(f).size(), 1);
+    }
+
+    void cardSaleAndReturns()
+    {
+        PosFixture f;
+        f.route({{"/api/pos/checkout", ScriptedReply::json(200, j("{'sale':{'total':60,'balance':40}}"))},
+                 {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)},
+                 {"/api/pos/returns/lookup", ScriptedReply::json(200, j("{'items':[]}"))},
+                 {"/api/pos/returns", ScriptedReply::json(200, j("{'refund_total':5}"))}});
+        fillCart(*f.pos);
+        f.pos->applyDiscount("amount", 1, "");
+        const Json sale = await(f.pos->checkout("04A1B2"));
+        QVERIFY(sale["sale"]["balance"] == 40);
+        QVERIFY(f.pos->cart().isEmpty());
+        const Json card = bodyOf(f.server.requests()[0]);
+        QCOMPARE(keysOf(card), (QStringList{"rfid_uid", "items", "discount"}));
+        QVERIFY(card["rfid_uid"] == "04A1B2");
+
+        await(f.pos->returnLookup("04A1B2"));
+        await(f.pos->processReturn("04A1B2", Json::parse(j("[{'sale_item_id':3,'quantity':1}]").toStdString())));
+        QCOMPARE(f.server.requests()[2].body, j("{'rfid_uid':'04A1B2'}"));
+        QCOMPARE(f.server.requests()[3].body, j("{'rfid_uid':'04A1B2','items':[{'sale_item_id':3,'quantity':1}]}"));
+
+        // A refused card sale keeps the cart.
+        f.route({{"/api/pos/checkout", ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"))}});
+        fillCart(*f.pos);
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(f.pos->checkout("04A1B2")));
+        QCOMPARE(f.pos->itemCount(), 3);
+    }
+
+    // Sending the queue.
+
+    void passDropsA422AndCountsTheRest()
+    {
+        PosFixture f;
+        OfflineCashQueue queue(f.settings);
+        queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("a"));
+        queue.enqueue(std::nullopt, Json::array(), 2, QStringLiteral("b"));
+        queue.enqueue(Json{{"type", "amount"}, {"value", 1}, {"note", ""}}, Json::array(), 3, QStringLiteral("c"));
+        f.server.setHandler([](const RecordedRequest& r) {
+            return r.body.contains("\"b\"") ? ScriptedReply::json(422, "{}") : ScriptedReply::json(200, "{}");
+        });
+        QCOMPARE(await(f.pos->flushCashQueue()), 2);
+        QCOMPARE(queuedIds(f), QStringList{});
+        QCOMPARE(f.pos->pendingCashCount(), 0);
+        QVERIFY(!f.pos->flushing());
+        // Resend bodies: no total, no created_at, discount only where there was one.
+        QCOMPARE(keysOf(bodyOf(f.server.requests()[0])), (QStringList{"client_sale_id", "items"}));
+        QCOMPARE(keysOf(bodyOf(f.server.requests()[2])), (QStringList{"client_sale_id", "items", "discount"}));
+    }
+
+    void lostConnectionStopsThePassInOrder()
+    {
+        PosFixture f;
+        OfflineCashQueue queue(f.settings);
+        for (const char* id : {"a", "b", "c"})
+            queue.enqueue(std::nullopt, Json::array(), 1, QString::fromLatin1(id));
+        bool down = false;
+        f.server.setHandler([&down](const RecordedRequest&) {
+            const ScriptedReply reply = down ? ScriptedReply{200, {}, {}, 0, true} : ScriptedReply::json(200, "{}");
+            down = true;
+            return reply;
+        });
+        QCOMPARE(await(f.pos->flushCashQueue()), 1);
+        QCOMPARE(queuedIds(f), (QStringList{"b", "c"}));
+        QCOMPARE(f.pos->pendingCashCount(), 2);
+
+        down = false;
+        f.server.setHandler([](const RecordedRequest&) { return ScriptedReply::json(200, "{}"); });
+        const qsizetype before = f.server.requests().size();
+        QCOMPARE(await(f.pos->flushCashQueue()), 2);
+        QVERIFY(bodyOf(f.server.requests()[before])["client_sale_id"] == "b");
+    }
+
+    void otherRefusalsStopThePass_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("500") << 500;
+        QTest::newRow("401 session end") << 401;
+        QTest::newRow("409") << 409;
+    }
+    void otherRefusalsStopThePass()
+    {
+        QFETCH(int, status);
+        PosFixture f;
+        OfflineCashQueue queue(f.settings);
+        queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("a"));
+        queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("b"));
+        f.server.setDefaultReply(ScriptedReply::json(status, "{}"));
+        QCOMPARE(await(f.pos->flushCashQueue()), 0);
+        QCOMPARE(queuedIds(f), (QStringList{"a", "b"}));
+        QCOMPARE(f.server.requests().size(), 1);
+    }
+
+    void saleQueuedDuringAPassSurvivesIt()
+    {
+        PosFixture f;
+        OfflineCashQueue queue(f.settings);
+        queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("old"));
+        f.server.setDefaultReply(ScriptedReply::json(200, "{}", 300)); // holds the request open
+        auto pass = f.pos->flushCashQueue();
+        QVERIFY(f.server.waitForRequests(1));
+        QVERIFY(f.pos->flushing());
+        // A second pass while the first waits: answers 0 at once and sends nothing.
+        QCOMPARE(await(f.pos->flushCashQueue()), 0);
+        fillCart(*f.pos);
+        await(f.pos->checkoutCash(true));
+        QCOMPARE(await(std::move(pass)), 1);
+        QCOMPARE(f.server.requests().size(), 1);
+        const QStringList left = queuedIds(f);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left[0] != QStringLiteral("old"));
+        QCOMPARE(f.pos->pendingCashCount(), 1);
+    }
+
+    void emptyAndUnreadableQueues()
+    {
+        PosFixture f;
+        QCOMPARE(await(f.pos->flushCashQueue()), 0);
+        QCOMPARE(f.server.requests().size(), 0);
+        QCOMPARE(f.pos->pendingCashCount(), 0);
+        QCOMPARE(f.changes->size(), 1); // the count was refreshed
+
+        f.settings.setValue(kQueueKey, QStringLiteral("{broken"));
+        QVERIFY_THROWS_EXCEPTION(DataError, await(f.pos->flushCashQueue()));
+        QVERIFY(!f.pos->flushing());
+        QCOMPARE(f.settings.value(kQueueKey), QStringLiteral("{broken"));
+    }
+
+    void storedSaleWithoutCreatedAtIsSent()
+    {
+        PosFixture f;
+        f.settings.setValue(kQueueKey, QString::fromLatin1(j("[{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}],'total':5}]")));
+        f.server.setDefaultReply(ScriptedReply::json(200, "{}"));
+        QCOMPARE(await(f.pos->flushCashQueue()), 1);
+        QCOMPARE(f.server.requests()[0].body, j("{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}]}"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PosStateCheckoutTest)
+#include "pos_state_checkout_test.moc"
