@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +48,43 @@ private slots:
         QVERIFY(QDir().mkpath(path));
         IniSettingsStore store(path);
         QVERIFY_THROWS_EXCEPTION(StorageError, store.setValue("k", "v"));
+    }
+
+    // The file stays a QSettings INI file: what one side writes the other reads unchanged.
+    void iniFormatMatchesQSettings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("Turkish") << u"Şehit Öğretmen Kantini İĞÜ"_qs;
+        QTest::newRow("JSON") << u"[{\"client_sale_id\":\"a\",\"items\":[],\"note\":\"x, y; z = \\\"q\\\"\"}]"_qs;
+        QTest::newRow("leading at") << u"@Variant(x)"_qs;
+        QTest::newRow("doubled at") << u"@@x"_qs;
+        QTest::newRow("spaces around") << u"  a b  "_qs;
+        QTest::newRow("comment characters") << u"a;b#c"_qs;
+        QTest::newRow("controls and hex digits after them") << u"a\tb\nc\rd\x01" "e0F\x02\\x41"_qs;
+        QTest::newRow("backslashes") << u"C:\\Kantin\\"_qs;
+        QTest::newRow("quotes only") << u"\"\""_qs;
+        QTest::newRow("outside the BMP") << u"x\U0001F600y"_qs;
+        QTest::newRow("equals and brackets") << u"[General]\nk=v"_qs;
+    }
+    void iniFormatMatchesQSettings()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString ours = dir.filePath("ours.ini");
+        {
+            IniSettingsStore store(ours);
+            store.setValue("value", text);
+            store.setValue("other", "x");
+        }
+        QCOMPARE(QSettings(ours, QSettings::IniFormat).value("value").toString(), text);
+
+        const QString theirs = dir.filePath("theirs.ini");
+        {
+            QSettings qt(theirs, QSettings::IniFormat);
+            qt.setValue("value", text);
+        }
+        QCOMPARE(IniSettingsStore(theirs).value("value"), text);
     }
 
     void defaultPathIsPerUserAppData()

@@ -1,7 +1,10 @@
 #include "ini_settings_store.h"
 
+#include "ini_format.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -16,45 +19,48 @@ QString IniSettingsStore::defaultPath()
 }
 
 IniSettingsStore::IniSettingsStore(const QString& path)
+    : m_path(path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    // Only atomic replaces: a crash mid-write must leave the previous file intact.
-    m_settings->setAtomicSyncRequired(true);
-}
-
-IniSettingsStore::~IniSettingsStore() = default;
-
-QString IniSettingsStore::path() const
-{
-    return m_settings->fileName();
+    if (!QFileInfo(path).isFile())
+        return;
+    const QSettings file(path, QSettings::IniFormat);
+    for (const QString& key : file.allKeys())
+        m_values.insert(key, file.value(key).toString());
 }
 
 std::optional<QString> IniSettingsStore::value(const QString& key) const
 {
-    const QVariant v = m_settings->value(key);
-    if (!v.isValid())
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
         return std::nullopt;
-    return v.toString();
+    return *it;
 }
 
 void IniSettingsStore::setValue(const QString& key, const QString& text)
 {
-    m_settings->setValue(key, text);
-    commit();
+    QMap<QString, QString> values = m_values;
+    values.insert(key, text);
+    commit(std::move(values));
 }
 
 void IniSettingsStore::remove(const QString& key)
 {
-    m_settings->remove(key);
-    commit();
+    QMap<QString, QString> values = m_values;
+    values.remove(key);
+    commit(std::move(values));
 }
 
-void IniSettingsStore::commit()
+void IniSettingsStore::commit(QMap<QString, QString> values)
 {
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError)
-        throw StorageError("settings file could not be written: " + path().toStdString());
+    QSaveFile file(m_path);
+    // Only an atomic replace: a crash mid-write must leave the previous file whole.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ini::document(values)) < 0 ||
+        !file.commit())
+        throw StorageError("settings file could not be written: " + m_path.toStdString() + ": " +
+                           file.errorString().toStdString());
+    m_values = std::move(values);
 }
 
 } // namespace nelvo

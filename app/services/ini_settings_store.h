@@ -2,30 +2,32 @@
 
 #include "settings_store.h"
 
-#include <memory>
-
-class QSettings;
+#include <QMap>
 
 namespace nelvo {
 
-// Settings in an INI file; every change is synced to disk by an atomic replace of the file.
+// Settings in an INI file in the format of QSettings, read with QSettings once when opened.
+// Every change rewrites the file at once by an atomic replace that has reached the disk when
+// the call returns (QSettings itself costs ten times that for a long value such as the
+// offline queue). The file belongs to this one object while it lives.
 class IniSettingsStore final : public SettingsStore {
 public:
     // The file in the per-user application data folder.
     static QString defaultPath();
 
     explicit IniSettingsStore(const QString& path = defaultPath());
-    ~IniSettingsStore() override;
 
-    QString path() const;
+    QString path() const { return m_path; }
     std::optional<QString> value(const QString& key) const override;
     void setValue(const QString& key, const QString& text) override;
     void remove(const QString& key) override;
 
 private:
-    void commit();
+    // Writes `values` durably and adopts them; leaves everything as it was on failure.
+    void commit(QMap<QString, QString> values);
 
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QMap<QString, QString> m_values;
 };
 
 } // namespace nelvo

@@ -9,34 +9,52 @@ namespace nelvo {
 using Json = nlohmann::ordered_json;
 
 OfflineCashQueue::OfflineCashQueue(SettingsStore& settings)
-    : m_settings(settings)
+    : m_settings(&settings)
+    , m_checked(std::make_shared<Snapshot>())
 {
 }
 
-QList<OfflineCashSale> OfflineCashQueue::list() const
+OfflineCashQueue::Snapshot OfflineCashQueue::read() const
 {
-    const std::optional<QString> text = m_settings.value(QString::fromLatin1(kKey));
-    if (!text || text->isEmpty())
-        return {};
+    Snapshot snapshot;
+    snapshot.text = m_settings->value(QString::fromLatin1(kKey)).value_or(QString());
+    if (snapshot.text == m_checked->text)
+        return *m_checked;
+    if (snapshot.text.isEmpty())
+        return snapshot;
+
     Json stored;
     try {
-        stored = Json::parse(text->toStdString());
+        stored = Json::parse(snapshot.text.toStdString());
     } catch (const Json::exception&) {
         throw DataError("the offline cash queue is not valid JSON");
     }
     if (!stored.is_array())
-        return {};
+        return snapshot;
+    for (const Json& element : stored) {
+        if (!element.is_object())
+            continue; // not a sale; dropped at the next write
+        const OfflineCashSale sale = OfflineCashSale::fromJson(element); // throws DataError
+        snapshot.ids.append(sale.clientSaleId);
+        snapshot.sales.append(QString::fromStdString(element.dump()));
+    }
+    *m_checked = snapshot;
+    return snapshot;
+}
+
+QList<OfflineCashSale> OfflineCashQueue::list() const
+{
+    const Snapshot snapshot = read();
     QList<OfflineCashSale> sales;
-    sales.reserve(static_cast<qsizetype>(stored.size()));
-    for (const Json& element : stored)
-        if (element.is_object())
-            sales.append(OfflineCashSale::fromJson(element));
+    sales.reserve(snapshot.sales.size());
+    for (const QString& sale : snapshot.sales)
+        sales.append(OfflineCashSale::fromJson(Json::parse(sale.toStdString())));
     return sales;
 }
 
 qsizetype OfflineCashQueue::count() const
 {
-    return list().size();
+    return read().sales.size();
 }
 
 OfflineCashSale OfflineCashQueue::enqueue(std::optional<Json> discount, Json items, double total,
@@ -50,25 +68,30 @@ OfflineCashSale OfflineCashQueue::enqueue(std::optional<Json> discount, Json ite
     sale.total = total;
     sale.createdAt = QDateTime::currentDateTime();
 
-    QList<OfflineCashSale> sales = list();
-    sales.append(sale);
-    save(sales);
+    Snapshot snapshot = read();
+    snapshot.ids.append(sale.clientSaleId);
+    snapshot.sales.append(QString::fromStdString(sale.toJson().dump()));
+    save(std::move(snapshot));
     return sale;
 }
 
 void OfflineCashQueue::remove(const QString& clientSaleId)
 {
-    QList<OfflineCashSale> sales = list();
-    sales.removeIf([&](const OfflineCashSale& s) { return s.clientSaleId == clientSaleId; });
-    save(sales);
+    Snapshot snapshot = read();
+    for (qsizetype i = snapshot.ids.size() - 1; i >= 0; --i) {
+        if (snapshot.ids[i] == clientSaleId) {
+            snapshot.ids.removeAt(i);
+            snapshot.sales.removeAt(i);
+        }
+    }
+    save(std::move(snapshot));
 }
 
-void OfflineCashQueue::save(const QList<OfflineCashSale>& sales)
+void OfflineCashQueue::save(Snapshot snapshot)
 {
-    Json array = Json::array();
-    for (const OfflineCashSale& sale : sales)
-        array.push_back(sale.toJson());
-    m_settings.setValue(QString::fromLatin1(kKey), QString::fromStdString(array.dump()));
+    snapshot.text = QLatin1Char('[') + snapshot.sales.join(QLatin1Char(',')) + QLatin1Char(']');
+    m_settings->setValue(QString::fromLatin1(kKey), snapshot.text);
+    *m_checked = std::move(snapshot);
 }
 
 } // namespace nelvo

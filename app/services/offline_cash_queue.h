@@ -2,10 +2,12 @@
 
 #include "models/offline_cash_sale.h"
 
+#include <memory>
 #include <optional>
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace nelvo {
 
@@ -33,9 +35,20 @@ public:
     void remove(const QString& clientSaleId);
 
 private:
-    void save(const QList<OfflineCashSale>& sales);
+    // The stored array split into its sale objects, each as compact JSON text.
+    struct Snapshot {
+        QString text; // the stored text these were read from
+        QStringList ids;
+        QStringList sales;
+    };
 
-    SettingsStore& m_settings;
+    Snapshot read() const;
+    void save(Snapshot snapshot);
+
+    SettingsStore* m_settings;
+    // The last text this queue read or wrote, already checked. When the store still holds
+    // exactly that text it is not parsed again; copies of the queue share it.
+    std::shared_ptr<Snapshot> m_checked;
 };
 
 } // namespace nelvo

@@ -1,6 +1,6 @@
 #include "pos_state.h"
 
-#include "support/search_text.h"
+#include "product_search.h"
 
 #include <QTimer>
 
@@ -42,17 +42,7 @@ void PosState::flash(const QString& text, bool error)
 
 QList<PosProduct> PosState::visibleFavorites() const
 {
-    const QString q = searchLower(m_searchQuery.trimmed());
-    QList<PosProduct> visible;
-    for (const PosProduct& product : m_favorites) {
-        if (m_categoryFilter && product.categoryId != m_categoryFilter)
-            continue;
-        if (!q.isEmpty() && !searchLower(product.name).contains(q) &&
-            !searchLower(product.barcode.value_or(QString())).contains(q))
-            continue;
-        visible.append(product);
-    }
-    return visible;
+    return filterFavorites(m_favorites, m_categoryFilter, m_searchQuery);
 }
 
 void PosState::setCategoryFilter(std::optional<qint64> categoryId)

@@ -2,10 +2,9 @@
 #include "pos_state.h"
 
 #include "support/kurus.h"
-#include "support/search_text.h"
+#include "product_search.h"
 
 #include <QPointer>
-#include <QSet>
 
 namespace nelvo {
 
@@ -147,23 +146,7 @@ QCoro::Task<bool> PosState::resolveSearch(QString text)
             co_return false;
     }
 
-    const QString q = searchLower(trimmed);
-    QSet<qint64> favoriteIds;
-    favoriteIds.reserve(m_favorites.size());
-    for (const PosProduct& product : m_favorites)
-        favoriteIds.insert(product.id);
-    const auto matches = [&q](const PosProduct& product) {
-        return searchLower(product.name).contains(q) ||
-               searchLower(product.barcode.value_or(QString())) == q;
-    };
-    QList<const PosProduct*> matched;
-    for (const PosProduct& product : m_favorites)
-        if (matches(product))
-            matched.append(&product);
-    for (const PosProduct& product : m_catalog)
-        if (!favoriteIds.contains(product.id) && matches(product))
-            matched.append(&product);
-
+    const QList<const PosProduct*> matched = matchProducts(m_favorites, m_catalog, trimmed);
     if (matched.size() == 1) {
         const PosProduct product = *matched.first();
         addProduct(product);
