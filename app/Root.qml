@@ -35,7 +35,16 @@ Item {
     Component { id: progressPage; ProgressPage {} }
     Component { id: setupScreen; SetupScreen {} }
     // A new sales screen, and with it a new sales state, for every session.
-    Component { id: posScreen; PosScreen {} }
+    Component {
+        id: posScreen
+        Item {
+            SalesScope { id: sales }
+            PosScreen {
+                anchors.fill: parent
+                posState: sales.state
+            }
+        }
+    }
 
     Connections {
         target: AuthState

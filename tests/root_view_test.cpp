@@ -4,9 +4,11 @@
 #include "services/memory_credential_store.h"
 #include "services/memory_settings_store.h"
 #include "state/auth_state.h"
+#include "state/pos_state.h"
 #include "json_literal.h"
 #include "test_http_server.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -180,6 +182,38 @@ private slots:
         f.server.setDefaultReply(ScriptedReply::json(401, "{}"));
         await(f.auth->checkSession());
         QTRY_COMPARE(f.opened(), 2);
+    }
+
+    void everySessionGetsANewSalesState()
+    {
+        RootFixture f;
+        f.credentials.setToken(QStringLiteral("tok"));
+        f.server.setDefaultReply(ScriptedReply::json(200, kUser));
+        f.start();
+        QTRY_VERIFY(f.find("posScreen"));
+        QPointer<PosState> first = f.find("posScreen")->property("posState").value<PosState*>();
+        QVERIFY(first);
+        PosProduct ayran;
+        ayran.id = 1;
+        ayran.name = QStringLiteral("Ayran");
+        first->addProduct(ayran);
+        QCOMPARE(first->itemCount(), 1);
+
+        // Session end, notice, logout, a new pairing.
+        f.server.setDefaultReply(ScriptedReply::json(401, "{}"));
+        await(f.auth->checkSession());
+        QTRY_VERIFY(f.find("lockNoticeOk"));
+        f.tap(f.find("lockNoticeOk"));
+        QTRY_COMPARE(f.page(), QStringLiteral("setup"));
+        QTRY_VERIFY(!first); // released with the sales screen
+        f.server.setDefaultReply(ScriptedReply::json(200, j("{'token':'t2','user':{'id':7}}")));
+        await(f.auth->activate("123456"));
+        QTRY_VERIFY(f.find("posScreen"));
+        PosState* second = f.find("posScreen")->property("posState").value<PosState*>();
+        QVERIFY(second);
+        QCOMPARE(second->itemCount(), 0);
+        QVERIFY(second->favorites().isEmpty());
+        QCOMPARE(second->searchQuery(), QString());
     }
 
     void pairingShowsProgressThenTheSalesScreen()

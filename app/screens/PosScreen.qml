@@ -7,6 +7,8 @@ import NelvoPos
 Item {
     objectName: "posScreen"
 
+    required property PosState posState
+
     ColumnLayout {
         anchors.centerIn: parent
         spacing: 8

@@ -57,9 +57,12 @@ public:
 
     // The process's one instance, handed to QML; set by the module's entry point.
     static void setInstance(AuthState* state);
+    static AuthState* instance() { return s_instance; }
     static AuthState* create(QQmlEngine*, QJSEngine*);
 
     ApiClient& client() { return m_client; }
+    // The settings store, which the sales state's offline queue lives in.
+    SettingsStore& settings() { return m_settings; }
     const std::optional<UserSession>& user() const { return m_user; }
     bool loading() const { return m_loading; }
     const std::optional<QString>& error() const { return m_error; }
