@@ -20,7 +20,7 @@ extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view)
     // The platform services live as long as the process; the session lives with the view
     // and stops its heartbeat when the view is torn down at exit.
     static IniSettingsStore settings;
-    static KeychainCredentialStore credentials;
+    static KeychainCredentialStore credentials(QString::fromUtf8(kKeychainService));
     static SystemDeviceInfo device;
     AuthState::setInstance(new AuthState(settings, credentials, device,
                                          {QString::fromLatin1(kDefaultApiBaseUrl)}, view));

@@ -6,6 +6,8 @@ import NelvoPos
 // The application's filled button: brand colour, never smaller than a fingertip (48 by 48).
 Button {
     highlighted: true
+    // Texts stand exactly as written; no upper-casing by the style.
+    font.capitalization: Font.MixedCase
     topInset: 0
     bottomInset: 0
     implicitWidth: Math.max(NelvoPosApp.minTouchSize, implicitBackgroundWidth + leftInset + rightInset,

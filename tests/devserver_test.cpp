@@ -1,0 +1,289 @@
+#include "await_task.h"
+#include "dev_server_fixture.h"
+#include "json_literal.h"
+#include "services/api_client.h"
+#include "services/memory_settings_store.h"
+#include "state/pos_state.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace nelvo;
+using namespace nelvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Refusal {
+    int status = 0;
+    QString message;
+    QString code;
+};
+
+template <typename Call>
+Refusal refusalOf(Call call)
+{
+    try {
+        await(call());
+    } catch (const ApiException& e) {
+        return {e.statusCode().value_or(-1), e.message(), e.code().value_or(QString())};
+    }
+    return {};
+}
+
+Json parse(const QByteArray& text)
+{
+    return Json::parse(text.toStdString());
+}
+
+// A paired client of the demo canteen.
+std::unique_ptr<ApiClient> pairedClient(const DevServerFixture& dev)
+{
+    auto client = std::make_unique<ApiClient>(dev.baseUrl());
+    const Json reply = await(client->post("/api/pos/activate", parse(j("{'code':' 123456 ','uuid1':'m','uuid2':'u','device_name':'kasa','platform':'windows'}"))));
+    client->setToken(QString::fromStdString(reply["token"].get<std::string>()));
+    return client;
+}
+
+} // namespace
+
+class DevServerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pairing()
+    {
+        DevServerFixture dev;
+        ApiClient anonymous(dev.baseUrl());
+        const Refusal wrong = refusalOf([&] { return anonymous.post("/api/pos/activate", parse(j("{'code':'000000'}"))); });
+        QCOMPARE(wrong.status, 422);
+        QCOMPARE(wrong.message, u"Kurulum kodu geçersiz."_qs);
+
+        auto first = pairedClient(dev);
+        const Json me = await(first->get("/api/pos/me"));
+        QVERIFY(me["user"]["canteen_name"] == "Atatürk Anadolu Lisesi Kantini");
+        // Tokens are kept only as hashes.
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM devices WHERE token_hash = ?", {first->token()->toStdString()}), 0);
+
+        // Pairing the account elsewhere ends the first terminal's session.
+        auto second = pairedClient(dev);
+        const Refusal ended = refusalOf([&] { return first->get("/api/pos/me"); });
+        QCOMPARE(ended.status, 401);
+        QCOMPARE(ended.code, u"device_revoked"_qs);
+        await(second->get("/api/pos/me"));
+
+        ApiClient stranger(dev.baseUrl());
+        stranger.setToken(QStringLiteral("not-a-token"));
+        QCOMPARE(refusalOf([&] { return stranger.get("/api/pos/catalog"); }).status, 401);
+        QCOMPARE(refusalOf([&] { return anonymous.get("/api/pos/catalog"); }).status, 401);
+    }
+
+    void catalogFavouritesAndBarcodes()
+    {
+        DevServerFixture dev;
+        auto client = pairedClient(dev);
+        const Json catalog = await(client->get("/api/pos/catalog"));
+        QCOMPARE(catalog["products"].size(), 40u);
+        QCOMPARE(catalog["categories"].size(), 6u);
+        for (const Json& p : catalog["products"])
+            PosProduct::fromJson(p); // every product reads on the terminal
+        const Json favorites = await(client->get("/api/pos/favorites"));
+        const std::size_t before = favorites["products"].size();
+        QVERIFY(before > 5 && before < 40);
+
+        const Json toggled = await(client->post("/api/pos/products/40/favorite"));
+        QVERIFY(toggled["is_favorite"] == true);
+        QVERIFY(toggled["message"].is_string());
+        QCOMPARE(await(client->get("/api/pos/favorites"))["products"].size(), before + 1);
+        QVERIFY(await(client->post("/api/pos/products/40/favorite"))["is_favorite"] == false);
+        QCOMPARE(refusalOf([&] { return client->post("/api/pos/products/999/favorite"); }).status, 404);
+
+        const PosProduct ayran = PosProduct::fromJson(await(client->post("/api/pos/barcode", parse(j("{'barcode':'8690000000073'}")))));
+        QCOMPARE(ayran.name, u"Ayran"_qs);
+        QCOMPARE(ayran.price, 15.0);
+        const Refusal unknown = refusalOf([&] { return client->post("/api/pos/barcode", parse(j("{'barcode':'Simit'}"))); });
+        QCOMPARE(unknown.status, 404);
+        QCOMPARE(unknown.message, u"Ürün bulunamadı."_qs);
+    }
+
+    void cashSalesAreIdempotent()
+    {
+        DevServerFixture dev;
+        auto client = pairedClient(dev);
+        const std::int64_t stock = dev.scalar("SELECT stock FROM products WHERE id = 1");
+        const Json body = parse(j("{'client_sale_id':'c-1','items':[{'product_id':1,'quantity':3}],'discount':{'type':'percent','value':10,'note':'ikram'}}"));
+        const Json first = await(client->post("/api/pos/checkout/cash", body));
+        const Json again = await(client->post("/api/pos/checkout/cash", body));
+        QVERIFY(first == again);
+        QVERIFY(first["sale"]["total"] == 27.0); // 3 × 10.00 less 10 percent
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM sales WHERE client_sale_id = 'c-1'"), 1);
+        QCOMPARE(dev.scalar("SELECT stock FROM products WHERE id = 1"), stock - 3);
+
+        const struct { const char* body; int status; } refused[] = {
+            {"{'client_sale_id':'c-2','items':[{'product_id':999,'quantity':1}]}", 422},
+            {"{'client_sale_id':'c-3','items':[{'product_id':1,'quantity':0}]}", 422},
+            {"{'client_sale_id':'c-4','items':[]}", 422},
+            {"{'client_sale_id':5,'items':[{'product_id':1,'quantity':1}]}", 422},
+            {"{'client_sale_id':'c-6','items':[{'product_id':'1','quantity':1}]}", 422},
+            {"{'client_sale_id':'c-7','items':[{'product_id':1,'quantity':1}],'discount':{'type':'percent','value':120}}", 422},
+        };
+        for (const auto& [text, status] : refused)
+            QCOMPARE(refusalOf([&] { return client->post("/api/pos/checkout/cash", parse(j(text))); }).status, status);
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM sales WHERE kind = 'cash'"), 1);
+    }
+
+    void cardSalesNeverOverdraw()
+    {
+        DevServerFixture dev;
+        auto client = pairedClient(dev);
+        const auto balance = [&] { return dev.scalar("SELECT balance_kurus FROM students WHERE rfid_uid = '04C1D2E3'"); };
+        QCOMPARE(balance(), 500);
+        const Refusal poor = refusalOf([&] { return client->post("/api/pos/checkout", parse(j("{'rfid_uid':'04C1D2E3','items':[{'product_id':1,'quantity':1}]}"))); });
+        QCOMPARE(poor.status, 422);
+        QCOMPARE(poor.message, u"Yetersiz bakiye."_qs);
+        QCOMPARE(balance(), 500);
+        QCOMPARE(refusalOf([&] { return client->post("/api/pos/checkout", parse(j("{'rfid_uid':'FFFF','items':[{'product_id':1,'quantity':1}]}"))); }).status, 404);
+
+        const Json sale = await(client->post("/api/pos/checkout", parse(j("{'rfid_uid':'04C1D2E3','items':[{'product_id':33,'quantity':1}]}"))));
+        QVERIFY(sale["sale"]["student"] == "Emre Çelik");
+        QVERIFY(sale["sale"]["total"] == 5.0);
+        QVERIFY(sale["sale"]["balance"] == 0.0);
+        QCOMPARE(balance(), 0);
+    }
+
+    void returnsNeverExceedWhatWasSold()
+    {
+        DevServerFixture dev;
+        auto client = pairedClient(dev);
+        const Json lookup = await(client->post("/api/pos/returns/lookup", parse(j("{'rfid_uid':'04A1B2C3'}"))));
+        QVERIFY(lookup["student"]["name"] == "Ayşe Yılmaz");
+        QCOMPARE(lookup["items"].size(), 2u);
+        const Json ayran = lookup["items"][1];
+        QVERIFY(ayran["remaining_quantity"] == 2);
+        const std::int64_t line = ayran["sale_item_id"].get<std::int64_t>();
+
+        const auto returning = [&](int quantity) {
+            Json body = parse(j("{'rfid_uid':'04A1B2C3'}"));
+            body["items"] = Json::array({{{"sale_item_id", line}, {"quantity", quantity}}});
+            return client->post("/api/pos/returns", body);
+        };
+        QCOMPARE(refusalOf([&] { return returning(3); }).status, 422);
+        const Json done = await(returning(2));
+        QVERIFY(done["refund_total"] == 30.0);
+        QVERIFY(done["refund_total_formatted"] == "₺30,00");
+        QVERIFY(done["student"]["balance_formatted"] == "₺280,00");
+        QCOMPARE(refusalOf([&] { return returning(1); }).status, 422);
+        // Another student's line cannot be returned on this card.
+        Json foreign = parse(j("{'rfid_uid':'04F4A5B6'}"));
+        foreign["items"] = Json::array({{{"sale_item_id", line}, {"quantity", 1}}});
+        QCOMPARE(refusalOf([&] { return client->post("/api/pos/returns", foreign); }).status, 422);
+    }
+
+    void applicationForm()
+    {
+        DevServerFixture dev;
+        ApiClient form(dev.baseUrl());
+        const char* good = "{'school_name':'Fen Lisesi','canteen_name':null,'contact_name':'Ali Veli','phone':'5321234567',"
+                           "'city':'Ankara','district':'Çankaya','student_count':42,'message':null,'website':''}";
+        await(form.post("/api/pos/demo-request", parse(j(good))));
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM demo_requests"), 1);
+        Json trap = parse(j(good));
+        trap["website"] = "http://spam";
+        await(form.post("/api/pos/demo-request", trap));
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM demo_requests"), 1);
+        for (const char* missing : {"school_name", "contact_name", "phone", "city", "district"}) {
+            Json body = parse(j(good));
+            body.erase(missing);
+            QCOMPARE(refusalOf([&] { return form.post("/api/pos/demo-request", body); }).status, 422);
+        }
+    }
+
+    void badInputIsRefusedCleanly()
+    {
+        DevServerFixture dev;
+        auto client = pairedClient(dev);
+        httplib::Client raw("127.0.0.1", dev.port);
+        const httplib::Headers auth{{"Authorization", "Bearer " + client->token()->toStdString()}};
+        const auto malformed = raw.Post("/api/pos/barcode", auth, "{\"barcode\":", "application/json");
+        QCOMPARE(malformed->status, 400);
+        QVERIFY(parse(QByteArray::fromStdString(malformed->body))["message"].is_string());
+        const auto huge = raw.Post("/api/pos/barcode", auth, std::string(100 * 1024, ' '), "application/json");
+        QCOMPARE(huge->status, 400);
+        const auto array = raw.Post("/api/pos/barcode", auth, "[1,2]", "application/json");
+        QCOMPARE(array->status, 400);
+        const auto wrongType = raw.Post("/api/pos/barcode", auth, "{\"barcode\":5}", "application/json");
+        QCOMPARE(wrongType->status, 422);
+        // A text that looks like SQL is only ever a value.
+        const auto injection = raw.Post("/api/pos/barcode", auth, "{\"barcode\":\"1' OR '1'='1\"}", "application/json");
+        QCOMPARE(injection->status, 404);
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM products"), 40);
+    }
+
+    void faultSwitches()
+    {
+        DevServerFixture dev;
+        auto client = pairedClient(dev);
+        dev.faults.unavailable = true;
+        QCOMPARE(refusalOf([&] { return client->get("/api/pos/me"); }).status, 503);
+        dev.faults.unavailable = false;
+
+        dev.faults.drop = true;
+        ApiClient impatient(dev.baseUrl(), ApiTimeouts{300ms, 300ms});
+        impatient.setToken(client->token());
+        const Refusal dropped = refusalOf([&] { return impatient.get("/api/pos/me"); });
+        QCOMPARE(dropped.code, u"network"_qs);
+        dev.faults.drop = false;
+        dev.faults.released.notify_all();
+
+        httplib::Client raw("127.0.0.1", dev.port);
+        QCOMPARE(raw.Post("/__dev/revoke", "", "application/json")->status, 200);
+        const Refusal ended = refusalOf([&] { return client->get("/api/pos/me"); });
+        QCOMPARE(ended.code, u"device_revoked"_qs);
+    }
+
+    // The terminal's sales state against the real backend: a sale made while the server was
+    // away is sent once it is back, under the same id, and recorded once.
+    void offlineSaleReachesTheServerOnce()
+    {
+        DevServerFixture dev;
+        auto client = pairedClient(dev);
+        MemorySettingsStore settings;
+        PosState pos(*client, settings);
+        await(pos.loadFavorites());
+        QVERIFY(!pos.favorites().isEmpty());
+        pos.addProduct(pos.favorites().first());
+        pos.addProduct(pos.favorites().first());
+
+        dev.faults.unavailable = true; // a 503 is a refusal, not a network failure
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(pos.checkoutCash(false)));
+        dev.faults.unavailable = false;
+        const Json queued = await(pos.checkoutCash(true));
+        QCOMPARE(pos.pendingCashCount(), 1);
+        QCOMPARE(await(pos.flushCashQueue()), 1);
+        QCOMPARE(await(pos.flushCashQueue()), 0);
+        const std::string id = queued["sale"]["client_sale_id"].get<std::string>();
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM sales WHERE client_sale_id = ?", {id}), 1);
+        QCOMPARE(dev.scalar("SELECT total_kurus FROM sales WHERE client_sale_id = ?", {id}),
+                 std::llround(queued["sale"]["total"].get<double>() * 100));
+    }
+
+    void executableStartsAndAnswers()
+    {
+        QProcess server;
+        server.start(QStringLiteral(NELVO_DEVSERVER), {"--demo", "--port", "0", "--setup-code", "654321"});
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY(server.canReadLine() || server.bytesAvailable() > 0);
+        QTRY_VERIFY(QString::fromUtf8(server.peek(200)).contains("setup code"));
+        const QString out = QString::fromUtf8(server.readAll());
+        const QString base = out.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 2, 2);
+        QVERIFY2(base.startsWith("http://127.0.0.1:"), qPrintable(out));
+        QVERIFY(out.contains("setup code: 654321"));
+        ApiClient client(base);
+        QVERIFY(await(client.post("/api/pos/activate", parse(j("{'code':'654321'}"))))["user"]["id"] == 1);
+        server.terminate();
+        QVERIFY(server.waitForFinished(5000));
+        QCOMPARE(server.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(DevServerTest)
+#include "devserver_test.moc"
