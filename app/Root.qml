@@ -65,16 +65,12 @@ Item {
             return
         if (!AuthState.takeLockDialogSlot())
             return
-        lockNotice.message = AuthState.lockMessage !== "" ? AuthState.lockMessage
-                                                          : "POS şu an kullanılamıyor."
-        lockNotice.open()
-    }
-
-    LockNotice {
-        id: lockNotice
-        onAcknowledged: {
-            if (root.visible && root.Window.window !== null)
+        const message = AuthState.lockMessage !== "" ? AuthState.lockMessage
+                                                     : "POS şu an kullanılamıyor."
+        PosDialogs.showPosAlertDialog(root, "POS kullanılamıyor", message, false, () => {
+            // Not when the root itself has gone (the window is closing).
+            if (root && root.visible && root.Window.window !== null)
                 AuthState.startAcknowledgeLockAndLogout()
-        }
+        })
     }
 }

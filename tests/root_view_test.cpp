@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -25,6 +26,23 @@ using namespace std::chrono_literals;
 namespace {
 
 const QByteArray kUser = j("{'user':{'id':7,'name':'Kasa 1','canteen_name':'Lise Kantini'}}");
+
+// Counts the dialogs the kit opens: every growth of its stack.
+class DialogCounter : public QObject {
+    Q_OBJECT
+public:
+    QObject* dialogs = nullptr;
+    int opens = 0;
+    int depth = 0;
+public slots:
+    void changed()
+    {
+        const int now = int(dialogs->property("stack").toList().size());
+        if (now > depth)
+            opens += now - depth;
+        depth = now;
+    }
+};
 
 // The root in a real window against a scripted server.
 struct RootFixture {
@@ -51,24 +69,16 @@ struct RootFixture {
         QVERIFY2(view->status() == QQuickView::Ready, qPrintable(view->errors().value(0).toString()));
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QObject* notice = view->rootObject()->findChild<QObject*>("lockNotice");
-        QVERIFY(notice);
-        connectCounter(notice);
+        QQmlExpression kit(view->engine()->contextForObject(view->rootObject()), view->rootObject(),
+                           QStringLiteral("PosDialogs"));
+        counter.dialogs = kit.evaluate().value<QObject*>();
+        QVERIFY(counter.dialogs);
+        QVERIFY(QObject::connect(counter.dialogs, SIGNAL(stackChanged()), &counter, SLOT(changed())));
     }
 
-    void connectCounter(QObject* notice)
-    {
-        const int index = notice->metaObject()->indexOfSignal("opened()");
-        QVERIFY(index >= 0);
-        spy = std::make_unique<QSignalSpy>(notice, notice->metaObject()->method(index));
-    }
-
-    int opened() const { return spy ? int(spy->size()) : 0; }
+    int opened() const { return counter.opens; }
     QString page() const { return view->rootObject()->property("page").toString(); }
-    bool noticeVisible() const
-    {
-        return view->rootObject()->findChild<QObject*>("lockNotice")->property("visible").toBool();
-    }
+    bool noticeVisible() const { return find("posAlertCard") != nullptr; }
 
     QQuickItem* find(const char* name) const
     {
@@ -91,7 +101,7 @@ struct RootFixture {
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    std::unique_ptr<QSignalSpy> spy;
+    DialogCounter counter;
 };
 
 } // namespace
@@ -132,7 +142,7 @@ private slots:
         // Once the lock is set the progress page gives way at once.
         QTRY_COMPARE(f.page(), QStringLiteral("setup"));
         QTRY_COMPARE(f.opened(), 1);
-        QCOMPARE(f.find("lockNoticeMessage")->property("text").toString(),
+        QCOMPARE(f.find("alertMessage")->property("text").toString(),
                  u"Yeni cihazda oturum açıldığından dolayı şu an POS kullanılamıyor."_qs);
 
         // Neither Escape nor a tap beside it closes the notice.
@@ -141,7 +151,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(f.noticeVisible());
 
-        f.tap(f.find("lockNoticeOk"));
+        f.tap(f.find("alertOkButton"));
         QTRY_VERIFY(!f.noticeVisible());
         QTRY_VERIFY(!f.auth->locked());
         QCOMPARE(f.page(), QStringLiteral("setup"));
@@ -171,7 +181,7 @@ private slots:
         QCOMPARE(f.page(), QStringLiteral("pos"));
         QVERIFY(f.find("posScreen"));
 
-        f.tap(f.find("lockNoticeOk"));
+        f.tap(f.find("alertOkButton"));
         QTRY_COMPARE(f.page(), QStringLiteral("setup"));
         QVERIFY(!f.credentials.token());
 
@@ -202,8 +212,8 @@ private slots:
         // Session end, notice, logout, a new pairing.
         f.server.setDefaultReply(ScriptedReply::json(401, "{}"));
         await(f.auth->checkSession());
-        QTRY_VERIFY(f.find("lockNoticeOk"));
-        f.tap(f.find("lockNoticeOk"));
+        QTRY_VERIFY(f.find("alertOkButton"));
+        f.tap(f.find("alertOkButton"));
         QTRY_COMPARE(f.page(), QStringLiteral("setup"));
         QTRY_VERIFY(!first); // released with the sales screen
         f.server.setDefaultReply(ScriptedReply::json(200, j("{'token':'t2','user':{'id':7}}")));

@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import NelvoPos
+
+// The application's outlined button, never smaller than a fingertip (48 by 48).
+Button {
+    id: button
+    flat: true
+    topInset: 0
+    bottomInset: 0
+    font.capitalization: Font.MixedCase
+    implicitWidth: Math.max(NelvoPosApp.minTouchSize, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(NelvoPosApp.minTouchSize, implicitContentHeight + topPadding + bottomPadding)
+    Material.foreground: NelvoPosApp.primary
+    background: Rectangle {
+        radius: 8
+        color: button.down ? Qt.rgba(0.06, 0.42, 0.3, 0.10) : "transparent"
+        border.width: 1
+        border.color: button.enabled ? NelvoPosApp.outline : "#cccccc"
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+
+// One open dialog: modal, dimmed, centred, keeping 20 from the window's sides and 24 from its
+// top and bottom (the card sizes itself within that).
+Popup {
+    id: frame
+    objectName: "posDialog"
+
+    property Component content
+    property var contentProperties: ({})
+    property bool barrierDismissible: true
+    property var callback: null
+    property var result: null
+    property bool done: false
+
+    // Emitted once, when the dialog has closed.
+    signal finished()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    dim: true
+    focus: true
+    padding: 0
+    background: null
+    closePolicy: barrierDismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+                                    : Popup.NoAutoClose
+
+    contentItem: Loader {
+        id: loader
+        focus: true
+        sourceComponent: frame.content
+        onLoaded: {
+            for (const key in frame.contentProperties)
+                item[key] = frame.contentProperties[key]
+        }
+    }
+
+    // Closes with a result (popPosDialog); a dismissal closes with none.
+    function finish(value) {
+        result = value
+        close()
+    }
+
+    onClosed: {
+        if (done)
+            return
+        done = true
+        finished()
+        const handler = callback
+        const value = result
+        frame.destroy()
+        if (handler)
+            handler(value)
+    }
+}
