@@ -18,6 +18,30 @@ QColor tone(double lightness, double saturationScale = 1.0)
 
 } // namespace
 
+namespace {
+QString& assetsDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+QString NelvoPosApp::assetsDir()
+{
+    const QString& set = assetsDirOverride();
+    return set.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets") : set;
+}
+
+void NelvoPosApp::setAssetsDir(const QString& dir)
+{
+    assetsDirOverride() = dir;
+}
+
+QUrl NelvoPosApp::asset(const QString& relativePath) const
+{
+    return QUrl::fromLocalFile(assetsDir() + QLatin1Char('/') + relativePath);
+}
+
 NelvoPosApp::NelvoPosApp(QObject* parent)
     : QObject(parent)
 {

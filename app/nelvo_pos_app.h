@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -44,6 +45,12 @@ public:
     static QColor backgroundColor();
 
     static NelvoPosApp* create(QQmlEngine*, QJSEngine*);
+
+    // The folder of the shipped asset files: data/assets beside the host unless set.
+    static QString assetsDir();
+    static void setAssetsDir(const QString& dir);
+    // A file URL of an asset, by its path inside the asset folder.
+    Q_INVOKABLE QUrl asset(const QString& relativePath) const;
 
     QString title() const { return QStringLiteral("Nelvo POS"); }
     QColor brand() const { return QColor::fromRgba(kBrand); }

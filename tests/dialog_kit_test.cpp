@@ -97,6 +97,7 @@ private slots:
             QCOMPARE(h.find("dialogIcon")->property("iconName").toString(),
                      destructive ? QStringLiteral("delete") : QStringLiteral("help"));
             const QColor tint = h.find("dialogIcon")->property("color").value<QColor>();
+            QCOMPARE(h.find("confirmButton")->property("fill").value<QColor>(), tint);
             QCOMPARE(tint, destructive ? QColor(0xBA, 0x1A, 0x1A) : QColor(0x0F, 0x6B, 0x4C));
         }
     }

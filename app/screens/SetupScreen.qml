@@ -1,45 +1,211 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import NelvoPos
 
-// Pairs the terminal with its six-digit setup code.
+// Pairs the terminal with its six-digit setup code; a canteen without an account can apply.
 Item {
+    id: screen
     objectName: "setupScreen"
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(360, parent.width - 32)
-        spacing: 12
+    readonly property bool wide: Window.width >= 900
 
-        Label {
-            text: "Kurulum kodu"
-            font.pixelSize: 20
-            font.bold: true
+    // A soft diagonal gradient of pale greens.
+    Item {
+        anchors.fill: parent
+        clip: true
+        Rectangle {
+            anchors.centerIn: parent
+            width: Math.hypot(parent.width, parent.height)
+            height: width
+            rotation: -45
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "#e8f5ee" }
+                GradientStop { position: 0.55; color: "#f4faf6" }
+                GradientStop { position: 1.0; color: "#d7efe2" }
+            }
         }
-        TextField {
-            id: code
-            objectName: "setupCode"
+    }
+
+    function submit() {
+        const code = codeField.text.trim()
+        if (!SetupCode.complete(code))
+            return
+        AuthState.startActivate(code)
+    }
+
+    // Wide: the introduction and the card side by side.
+    RowLayout {
+        id: wideRow
+        visible: screen.wide
+        anchors.centerIn: parent
+        width: Math.min(1040, parent.width - 80)
+        height: Math.min(implicitHeight, parent.height - 48)
+        spacing: 28
+
+        HeroPanel {
+            visible: screen.wide
             Layout.fillWidth: true
-            inputMethodHints: Qt.ImhDigitsOnly
-            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
-            onAccepted: if (text.length === 6) AuthState.startActivate(text)
-            focus: true
+            Layout.maximumWidth: (wideRow.width - 28) / 2
+            Layout.alignment: Qt.AlignVCenter
         }
-        Label {
-            objectName: "setupError"
+        Item {
+            id: wideSlot
             Layout.fillWidth: true
-            visible: AuthState.error !== ""
-            text: AuthState.error
-            color: NelvoPosApp.error
-            wrapMode: Text.WordWrap
+            Layout.maximumWidth: Math.min(440, (wideRow.width - 28) / 2)
+            Layout.preferredHeight: card.implicitHeight
+            Layout.alignment: Qt.AlignVCenter
         }
-        FilledButton {
-            objectName: "setupSubmit"
-            Layout.fillWidth: true
-            text: "Bağlan"
-            enabled: code.text.length === 6 && !AuthState.loading
-            onClicked: AuthState.startActivate(code.text)
+    }
+
+    // Narrow: the card alone, scrolling.
+    Flickable {
+        id: narrowScroll
+        visible: !screen.wide
+        anchors.fill: parent
+        anchors.margins: 20
+        contentWidth: width
+        contentHeight: Math.max(height, card.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Item {
+            id: narrowSlot
+            width: Math.min(440, narrowScroll.width)
+            height: Math.max(narrowScroll.height, card.implicitHeight)
+            anchors.horizontalCenter: parent.horizontalCenter
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "setupCard"
+        parent: screen.wide ? wideSlot : narrowSlot
+        width: parent.width
+        anchors.centerIn: parent
+        implicitHeight: cardColumn.implicitHeight + 56
+        height: implicitHeight
+        radius: 24
+        color: "white"
+        border.color: "#e3efe8"
+
+        ColumnLayout {
+            id: cardColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 28
+            spacing: 14
+
+            BrandLogo {
+                objectName: "cardLogo"
+                visible: !screen.wide
+                Layout.preferredHeight: 110
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Cihaz kurulumu"
+                font.pixelSize: 26
+                font.bold: true
+                color: NelvoPosApp.onPrimaryContainer
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Kurulum için size tanımlanan 6 haneli kodu girin. Uygulama silinmediği sürece tekrar sorulmaz."
+                color: NelvoPosApp.onSurfaceVariant
+                wrapMode: Text.WordWrap
+            }
+            Label {
+                text: "Kurulum kodu"
+                color: codeField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.onSurfaceVariant
+                font.pixelSize: 13
+            }
+            TextField {
+                id: codeField
+                objectName: "setupCode"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 64
+                focus: true
+                // Shown while empty, also with the focus.
+                Label {
+                    anchors.centerIn: parent
+                    visible: codeField.text === ""
+                    text: "••••••"
+                    font.pixelSize: 28
+                    font.letterSpacing: 10
+                    color: "#b4bdb8"
+                }
+                horizontalAlignment: TextInput.AlignHCenter
+                font.pixelSize: 28
+                font.bold: true
+                font.letterSpacing: 10
+                inputMethodHints: Qt.ImhDigitsOnly
+                topInset: 0
+                bottomInset: 0
+                background: Rectangle {
+                    radius: 10
+                    color: "white"
+                    border.width: codeField.activeFocus ? 2 : 1
+                    border.color: codeField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
+                }
+                // Digits only, at most six; the sixth one pairs at once.
+                onTextEdited: {
+                    const digits = SetupCode.filter(text)
+                    if (digits !== text)
+                        text = digits
+                    if (text.length === 6)
+                        screen.submit()
+                }
+                onAccepted: screen.submit()
+                Component.onCompleted: forceActiveFocus()
+            }
+            Label {
+                objectName: "setupError"
+                Layout.fillWidth: true
+                visible: AuthState.error !== ""
+                text: AuthState.error
+                color: NelvoPosApp.error
+                wrapMode: Text.WordWrap
+            }
+            FilledButton {
+                objectName: "setupSubmit"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                text: AuthState.loading ? "" : "Kurulumu tamamla"
+                enabled: !AuthState.loading
+                onClicked: screen.submit()
+                BusyIndicator {
+                    objectName: "setupBusy"
+                    anchors.centerIn: parent
+                    width: 22
+                    height: 22
+                    visible: AuthState.loading
+                    running: visible
+                    Material.accent: "white"
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                Layout.bottomMargin: 6
+                height: 1
+                color: "#e3e8e5"
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Henüz kantin hesabınız yok mu?"
+                horizontalAlignment: Text.AlignHCenter
+                color: NelvoPosApp.onSurfaceVariant
+                font.weight: Font.DemiBold
+            }
+            OutlinedButton {
+                objectName: "applyButton"
+                Layout.fillWidth: true
+                text: "Kantin başvurusu yap"
+                onClicked: DemoRequestSheet.showDemoRequestSheet(screen)
+            }
         }
     }
 }

@@ -3,17 +3,32 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import NelvoPos
 
-// The application's filled button: brand colour, never smaller than a fingertip (48 by 48).
+// The application's filled button: brand colour (or `fill`), never smaller than a fingertip
+// (48 by 48).
 Button {
-    highlighted: true
+    id: button
+    property color fill: NelvoPosApp.primary
+
     // Texts stand exactly as written; no upper-casing by the style.
     font.capitalization: Font.MixedCase
+    font.weight: Font.DemiBold
     topInset: 0
     bottomInset: 0
-    implicitWidth: Math.max(NelvoPosApp.minTouchSize, implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(NelvoPosApp.minTouchSize, implicitBackgroundHeight,
-                             implicitContentHeight + topPadding + bottomPadding)
-    Material.background: enabled ? NelvoPosApp.primary : undefined
-    Material.foreground: NelvoPosApp.onPrimary
+    leftInset: 0
+    rightInset: 0
+    implicitWidth: Math.max(NelvoPosApp.minTouchSize, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(NelvoPosApp.minTouchSize, implicitContentHeight + topPadding + bottomPadding)
+
+    contentItem: Label {
+        text: button.text
+        font: button.font
+        color: button.enabled ? NelvoPosApp.onPrimary : "#8a918d"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        radius: 10
+        color: !button.enabled ? "#dfe4e1" : button.down ? Qt.darker(button.fill, 1.2) : button.fill
+    }
 }

@@ -53,7 +53,7 @@ PosDialogCard {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: card.confirmLabel
-                Material.background: card.destructive ? NelvoPosApp.error : NelvoPosApp.primary
+                fill: card.destructive ? NelvoPosApp.error : NelvoPosApp.primary
                 onClicked: PosDialogs.popPosDialog(true)
             }
         }

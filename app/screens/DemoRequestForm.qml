@@ -1,0 +1,271 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import NelvoPos
+
+// The application form of a canteen without an account, and its thank-you view.
+PosDialogCard {
+    id: card
+    objectName: "demoRequestCard"
+    maxWidth: 640
+    padding: 24
+
+    readonly property real maxContentHeight: (Window.height > 0 ? Window.height : 768) * 0.82
+    contentHeight: Math.min(body.implicitHeight, maxContentHeight)
+
+    DemoRequestDialog {
+        id: form
+        objectName: "demoRequestDialog"
+        Component.onCompleted: loadCities()
+    }
+
+    Flickable {
+        id: scroller
+        width: parent.width
+        height: card.contentHeight
+        contentWidth: width
+        contentHeight: body.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: body
+            width: scroller.width
+            spacing: 14
+
+            // The form.
+            ColumnLayout {
+                visible: !form.done
+                Layout.fillWidth: true
+                spacing: 14
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: body.width
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label { text: "Kantin başvuru formu"; font.pixelSize: 22; font.bold: true }
+                        Label { text: "Okul yöneticisi veya kantin yetkilisi için."; color: NelvoPosApp.onSurfaceVariant }
+                    }
+                    ToolButton {
+                        objectName: "closeForm"
+                        icon.source: "../widgets/icons/close.svg"
+                        onClicked: PosDialogs.popPosDialog()
+                    }
+                }
+
+                // Invisible to a person; a bot fills it.
+                TextInput {
+                    objectName: "trapField"
+                    Layout.preferredHeight: 0
+                    opacity: 0
+                    activeFocusOnTab: false
+                    onTextChanged: form.website = text
+                }
+
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: card.width >= 520 ? 2 : 1
+                    columnSpacing: 14
+                    rowSpacing: 10
+
+                    FormField {
+                        objectName: "schoolField"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        label: "Okul adı *"
+                        hint: "Örn: Velmora Ortaokulu"
+                        problem: form.fieldErrors.schoolName || ""
+                        onEdited: form.schoolName = text
+                    }
+                    FormField {
+                        objectName: "canteenField"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        label: "Kantin adı"
+                        hint: "Varsa işletme adı"
+                        onEdited: form.canteenName = text
+                    }
+                    FormField {
+                        objectName: "contactField"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        label: "Yetkili adı *"
+                        problem: form.fieldErrors.contactName || ""
+                        onEdited: form.contactName = text
+                    }
+                    // The phone: "+90", a divider, then the ten digits.
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        spacing: 4
+                        Label { text: "Telefon *"; font.pixelSize: 13; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 48
+                            radius: 10
+                            border.width: phoneInput.activeFocus ? 2 : 1
+                            border.color: (form.fieldErrors.phone || "") !== "" ? NelvoPosApp.error
+                                          : phoneInput.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
+                            RowLayout {
+                                anchors.fill: parent
+                                anchors.leftMargin: 12
+                                anchors.rightMargin: 12
+                                spacing: 10
+                                Label { text: "+90"; font.weight: Font.DemiBold }
+                                Rectangle { Layout.preferredWidth: 1; Layout.fillHeight: true; Layout.topMargin: 10; Layout.bottomMargin: 10; color: NelvoPosApp.outline }
+                                TextField {
+                                    id: phoneInput
+                                    objectName: "phoneInput"
+                                    Layout.fillWidth: true
+                                    placeholderText: "5xx xxx xx xx"
+                                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                                    background: null
+                                    topInset: 0
+                                    bottomInset: 0
+                                    property string previous: ""
+                                    onTextEdited: {
+                                        const filtered = DemoRequestDialog.filterPhone(previous, text)
+                                        if (filtered !== text) {
+                                            text = filtered
+                                            cursorPosition = text.length
+                                        }
+                                        previous = text
+                                        form.phone = text
+                                    }
+                                }
+                            }
+                        }
+                        Label {
+                            objectName: "phoneError"
+                            visible: (form.fieldErrors.phone || "") !== ""
+                            text: form.fieldErrors.phone || ""
+                            color: NelvoPosApp.error
+                            font.pixelSize: 12
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        spacing: 4
+                        Label { text: "İl *"; font.pixelSize: 13; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
+                        ComboBox {
+                            id: cityBox
+                            objectName: "cityBox"
+                            Layout.fillWidth: true
+                            enabled: !form.loadingCities
+                            model: form.cities
+                            currentIndex: form.cities.indexOf(form.city)
+                            displayText: form.city !== "" ? form.city
+                                         : form.loadingCities ? "Yükleniyor…" : "İl seçin"
+                            onActivated: index => form.city = form.cities[index]
+                            contentItem: Label { text: cityBox.displayText; elide: Text.ElideRight; verticalAlignment: Text.AlignVCenter; leftPadding: 12 }
+                        }
+                        Label { visible: (form.fieldErrors.city || "") !== ""; text: form.fieldErrors.city || ""; color: NelvoPosApp.error; font.pixelSize: 12 }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        spacing: 4
+                        Label { text: "İlçe *"; font.pixelSize: 13; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
+                        ComboBox {
+                            id: districtBox
+                            objectName: "districtBox"
+                            Layout.fillWidth: true
+                            enabled: form.city !== ""
+                            model: form.districts
+                            currentIndex: form.districts.indexOf(form.district)
+                            displayText: form.district !== "" ? form.district
+                                         : form.city !== "" ? "İlçe seçin" : "Önce il seçin"
+                            onActivated: index => form.district = form.districts[index]
+                            contentItem: Label { text: districtBox.displayText; elide: Text.ElideRight; verticalAlignment: Text.AlignVCenter; leftPadding: 12 }
+                        }
+                        Label { visible: (form.fieldErrors.district || "") !== ""; text: form.fieldErrors.district || ""; color: NelvoPosApp.error; font.pixelSize: 12 }
+                    }
+                }
+
+                FormField {
+                    objectName: "studentCountField"
+                    Layout.fillWidth: true
+                    label: "Öğrenci sayısı (yaklaşık)"
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    onEdited: {
+                        const digits = DemoRequestDialog.digitsOnly(text)
+                        if (digits !== text)
+                            input.text = digits
+                        form.studentCount = digits
+                    }
+                }
+                FormField {
+                    objectName: "messageField"
+                    Layout.fillWidth: true
+                    label: "Notunuz"
+                    hint: "RFID, şube sayısı, mevcut sistem vb."
+                    lines: 3
+                    onEdited: form.message = text
+                }
+                Label {
+                    objectName: "formError"
+                    Layout.fillWidth: true
+                    visible: form.error !== ""
+                    text: form.error
+                    color: NelvoPosApp.error
+                    wrapMode: Text.WordWrap
+                }
+                FilledButton {
+                    objectName: "sendForm"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 52
+                    enabled: !form.loadingCities && !form.submitting
+                    opacity: enabled ? 1 : 0.6
+                    text: form.submitting ? "" : "Başvuruyu gönder"
+                    onClicked: form.submit()
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 22
+                        height: 22
+                        visible: form.submitting
+                        running: visible
+                    }
+                }
+            }
+
+            // The thank-you view.
+            ColumnLayout {
+                objectName: "thankYou"
+                visible: form.done
+                Layout.fillWidth: true
+                spacing: 14
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    width: 72; height: 72; radius: 36
+                    color: NelvoPosApp.primary
+                    IconImage {
+                        anchors.centerIn: parent
+                        width: 40; height: 40
+                        sourceSize: Qt.size(40, 40)
+                        source: "../widgets/icons/check.svg"
+                        color: "white"
+                    }
+                }
+                Label { Layout.alignment: Qt.AlignHCenter; text: "Başvurunuz alındı"; font.pixelSize: 22; font.bold: true }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    color: NelvoPosApp.onSurfaceVariant
+                    text: "En kısa sürede sizinle iletişime geçeceğiz. Kurulum kodu tanımlandığında bu ekrandan cihazı açabilirsiniz."
+                }
+                FilledButton {
+                    objectName: "thanksOk"
+                    Layout.fillWidth: true
+                    text: "Tamam"
+                    onClicked: PosDialogs.popPosDialog()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// The introduction beside the setup card on wide windows.
+ColumnLayout {
+    objectName: "heroPanel"
+    spacing: 18
+
+    BrandLogo {
+        Layout.preferredHeight: 140
+        Layout.preferredWidth: 140 * Math.max(1, implicitWidth / Math.max(1, implicitHeight))
+        Layout.alignment: Qt.AlignLeft
+    }
+    Label {
+        Layout.fillWidth: true
+        text: "Okul kantin\ndokunmatik POS"
+        font.pixelSize: 52
+        font.weight: Font.ExtraBold
+        lineHeight: 0.95
+        color: NelvoPosApp.onPrimaryContainer
+        wrapMode: Text.WordWrap
+    }
+    Label {
+        Layout.fillWidth: true
+        text: "Size verilen 6 haneli kodu bir kez girmeniz yeterli.\nCihaz tanımlandıktan sonra satış ekranı açılır; kod tekrar istenmez."
+        font.pixelSize: 16
+        color: NelvoPosApp.onSurfaceVariant
+        wrapMode: Text.WordWrap
+    }
+}
