@@ -1,0 +1,188 @@
+#include "json_literal.h"
+#include "nelvo_pos_app.h"
+#include "screens/setup_code.h"
+#include "services/fixed_device_info.h"
+#include "services/memory_credential_store.h"
+#include "services/memory_settings_store.h"
+#include "state/auth_state.h"
+#include "test_http_server.h"
+#include "view_fixture.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
+
+using namespace nelvo;
+using namespace nelvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The unpaired terminal's root in a window of the given size, against a scripted server that
+// refuses every code.
+struct SetupFixture {
+    TestHttpServer server;
+    MemorySettingsStore settings;
+    MemoryCredentialStore credentials;
+    FixedDeviceInfo device;
+    std::unique_ptr<AuthState> auth;
+    QQuickView view;
+
+    explicit SetupFixture(QSize size = {1366, 768})
+    {
+        server.start();
+        server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Kurulum kodu geçersiz.'}")));
+        auth = std::make_unique<AuthState>(settings, credentials, device,
+                                           AuthState::Options{server.baseUrl(), 1h, ApiTimeouts{}});
+        AuthState::setInstance(auth.get());
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(size);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            qFatal("no window");
+        QTRY_VERIFY(find("setupCode"));
+        QTRY_VERIFY(find("setupCode")->hasActiveFocus());
+    }
+
+    QQuickItem* find(const char* name) { return findVisible(view.contentItem(), QString::fromLatin1(name)); }
+    QString code() { return find("setupCode")->property("text").toString(); }
+    QList<QByteArray> codesSent() const
+    {
+        QList<QByteArray> codes;
+        for (const RecordedRequest& r : server.requests())
+            codes.append(QByteArray::fromStdString(Json::parse(r.body.toStdString())["code"].get<std::string>()));
+        return codes;
+    }
+};
+
+} // namespace
+
+class SetupScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        NelvoPosApp::applyApplicationLook();
+        NelvoPosApp::setAssetsDir(QStringLiteral(NELVO_ASSETS));
+    }
+
+    void codeFilter_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("digits") << "123456" << "123456";
+        QTest::newRow("mixed") << "12-34 56" << "123456";
+        QTest::newRow("more than six") << "12345678" << "123456";
+        QTest::newRow("letters") << "a1b2" << "12";
+        QTest::newRow("other digit scripts") << u"١٢٣"_qs << "";
+    }
+    void codeFilter()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, kept);
+        QCOMPARE(SetupCode::filter(input), kept);
+    }
+
+    void fiveDigitsDoNothing()
+    {
+        SetupFixture f;
+        typeText(&f.view, QStringLiteral("12345"));
+        QCOMPARE(f.code(), QStringLiteral("12345"));
+        QTest::keyClick(&f.view, Qt::Key_Return);
+        tap(f.view, f.find("setupSubmit"));
+        QTest::qWait(150);
+        QCOMPARE(f.server.requests().size(), 0);
+    }
+
+    void lettersNeverEnter()
+    {
+        SetupFixture f;
+        typeText(&f.view, QStringLiteral("1a2-b"));
+        QCOMPARE(f.code(), QStringLiteral("12"));
+    }
+
+    void sixthDigitPairsAndARefusalLeavesAnEmptyFocusedField()
+    {
+        SetupFixture f;
+        typeText(&f.view, QStringLiteral("123456"));
+        QTRY_COMPARE(f.codesSent(), QList<QByteArray>{"123456"});
+        // A new setup screen: empty, focused, the server's message in red.
+        QTRY_VERIFY(f.find("setupError"));
+        QCOMPARE(f.find("setupError")->property("text").toString(), u"Kurulum kodu geçersiz."_qs);
+        QCOMPARE(f.find("setupError")->property("color").value<QColor>(), QColor(0xBA, 0x1A, 0x1A));
+        QTRY_VERIFY(f.find("setupCode") && f.find("setupCode")->hasActiveFocus());
+        QCOMPARE(f.code(), QString());
+    }
+
+    void pasting_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("digits among dashes and spaces") << "12-34 56" << QByteArray("123456");
+        QTest::newRow("more than six digits") << "98765432" << QByteArray("987654");
+    }
+    void pasting()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QByteArray, sent);
+        SetupFixture f;
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(&f.view, Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(f.codesSent(), QList<QByteArray>{sent});
+    }
+
+    void layoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("899 is narrow") << 899 << false;
+        QTest::newRow("900 is wide") << 900 << true;
+    }
+    void layoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        SetupFixture f(QSize(width, 800));
+        QCOMPARE(f.find("heroPanel") != nullptr, wide);
+        QCOMPARE(f.find("cardLogo") != nullptr, !wide);
+        if (!wide)
+            QCOMPARE(f.find("cardLogo")->height(), 110.0);
+        QVERIFY(f.find("setupCard")->width() <= 440);
+    }
+
+    void missingLogoFallsBack()
+    {
+        QTemporaryDir assets;
+        QDir().mkpath(assets.filePath("brand"));
+        QVERIFY(QFile::copy(QStringLiteral(NELVO_ASSETS "/brand/logo.png"), assets.filePath("brand/logo.png")));
+        NelvoPosApp::setAssetsDir(assets.path());
+        {
+            SetupFixture f(QSize(800, 900));
+            QQuickItem* logo = f.find("cardLogo");
+            QTRY_COMPARE(logo->property("status").toInt(), 1); // Image.Ready
+            QVERIFY(logo->property("source").toUrl().toString().endsWith("brand/logo.png"));
+            QCOMPARE(logo->height(), 110.0);
+        }
+        NelvoPosApp::setAssetsDir(QStringLiteral(NELVO_ASSETS));
+    }
+
+    void applicationButtonOpensTheForm()
+    {
+        SetupFixture f;
+        tap(f.view, f.find("applyButton"));
+        QTRY_VERIFY(f.find("demoRequestCard"));
+        tap(f.view, f.find("closeForm"));
+        QTRY_VERIFY(!f.find("demoRequestCard"));
+    }
+};
+
+QTEST_MAIN(SetupScreenTest)
+#include "setup_screen_test.moc"
