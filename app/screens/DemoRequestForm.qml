@@ -128,7 +128,7 @@ PosDialogCard {
                                     bottomInset: 0
                                     property string previous: ""
                                     onTextEdited: {
-                                        const filtered = DemoRequestDialog.filterPhone(previous, text)
+                                        const filtered = form.filterPhone(previous, text)
                                         if (filtered !== text) {
                                             text = filtered
                                             cursorPosition = text.length
@@ -193,7 +193,7 @@ PosDialogCard {
                     label: "Öğrenci sayısı (yaklaşık)"
                     inputMethodHints: Qt.ImhDigitsOnly
                     onEdited: {
-                        const digits = DemoRequestDialog.digitsOnly(text)
+                        const digits = form.digitsOnly(text)
                         if (digits !== text)
                             input.text = digits
                         form.studentCount = digits
