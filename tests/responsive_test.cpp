@@ -1,4 +1,7 @@
 #include "widgets/responsive.h"
+#include "widgets/soft_grid_delegate.h"
+
+#include <QSignalSpy>
 
 #include <QTest>
 #include <limits>
@@ -50,8 +53,14 @@ private slots:
         QFETCH(double, maxTile);
         QFETCH(int, columns);
         QFETCH(double, tile);
-        QCOMPARE(Responsive::gridColumns(width, maxTile), columns);
-        QCOMPARE(Responsive::gridTileWidth(width, maxTile), tile);
+        nelvo::SoftGridDelegate grid;
+        grid.setMaxTileWidth(maxTile);
+        grid.setTileHeight(190);
+        grid.setWidth(width);
+        QCOMPARE(grid.columns(), columns);
+        QCOMPARE(grid.tileWidth(), tile);
+        QCOMPARE(grid.cellWidth(), tile + 12);
+        QCOMPARE(grid.cellHeight(), 202.0);
     }
 };
 

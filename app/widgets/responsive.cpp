@@ -33,16 +33,4 @@ double Responsive::outerMargin(double width)
     return 10;
 }
 
-int Responsive::gridColumns(double width, double maxTileWidth)
-{
-    const double columns = std::ceil(width / (maxTileWidth + kGridSpacing));
-    return std::isfinite(columns) && columns > 1 ? static_cast<int>(columns) : 1;
-}
-
-double Responsive::gridTileWidth(double width, double maxTileWidth)
-{
-    const int n = gridColumns(width, maxTileWidth);
-    return std::max(0.0, (width - kGridSpacing * (n - 1)) / n);
-}
-
 } // namespace nelvo

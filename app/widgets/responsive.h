@@ -5,7 +5,8 @@
 
 namespace nelvo {
 
-// The layout kit: width classes, outer margin, product tile size and the soft grid.
+// The layout kit: width classes, outer margin and product tile size (the grid itself is
+// SoftGridDelegate).
 class Responsive : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -16,8 +17,6 @@ public:
     enum PosBreakpoint { Compact, Medium, Expanded };
     Q_ENUM(PosBreakpoint)
 
-    static constexpr double kGridSpacing = 12;
-
     explicit Responsive(QObject* parent = nullptr)
         : QObject(parent)
     {
@@ -27,12 +26,8 @@ public:
     Q_INVOKABLE static PosBreakpoint posBreakpointOf(double width);
     // The base tile size of the product grids.
     Q_INVOKABLE static double productMinExtent(double width);
-    // The margin around the sales screens.
+    // The margin around the sales screens (ResponsivePadding).
     Q_INVOKABLE static double outerMargin(double width);
-    // Columns of the soft grid for a grid `width` and a maximum tile width.
-    Q_INVOKABLE static int gridColumns(double width, double maxTileWidth);
-    // Width of each tile of that grid.
-    Q_INVOKABLE static double gridTileWidth(double width, double maxTileWidth);
 };
 
 } // namespace nelvo
