@@ -31,6 +31,18 @@ void fillValid(DemoRequestDialog& form)
     form.setDistrict(u"Çankaya"_qs);
 }
 
+// The form alone in a window.
+void showForm(QQuickView& view)
+{
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1000, 800);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/DemoRequestForm.qml")));
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        qFatal("no window");
+}
+
 } // namespace
 
 class DemoRequestTest : public QObject {
@@ -209,12 +221,7 @@ private slots:
     void phoneBoxFiltersTyping()
     {
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1000, 800);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/DemoRequestForm.qml")));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        showForm(view);
         QQuickItem* phone = findVisible(view.contentItem(), "phoneInput");
         QVERIFY(phone);
         phone->forceActiveFocus();
@@ -230,12 +237,7 @@ private slots:
         QTemporaryDir empty;
         NelvoPosApp::setAssetsDir(empty.path());
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1000, 800);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/DemoRequestForm.qml")));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        showForm(view);
         QTRY_VERIFY(findVisible(view.contentItem(), "formError"));
         QCOMPARE(findVisible(view.contentItem(), "formError")->property("text").toString(),
                  u"İl / ilçe listesi yüklenemedi."_qs);

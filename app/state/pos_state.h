@@ -111,6 +111,8 @@ signals:
     void changed();
 
 private:
+    // The catalog or the favourites, with the products and categories of the reply.
+    QCoro::Task<> loadLists(QString path, bool favorites);
     qsizetype lineOf(qint64 productId) const;
     Json cartItems() const;
     Json queuedResult(const OfflineCashSale& sale) const;

@@ -33,50 +33,37 @@ void PosState::recordLoadFailure(const ApiException& error)
 
 QCoro::Task<> PosState::loadCatalog()
 {
-    QPointer<PosState> self(this);
-    m_loading = true;
-    emit changed();
-    std::exception_ptr failure;
-    try {
-        const Json reply = co_await m_api.get(QStringLiteral("/api/pos/catalog"));
-        if (!self)
-            co_return;
-        m_catalog = listOf<PosProduct>(reply, "products");
-        m_catalogCategories = listOf<PosCategory>(reply, "categories");
-        m_message.reset();
-    } catch (const ApiException& error) {
-        if (self)
-            recordLoadFailure(error);
-        failure = std::current_exception();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        m_loading = false;
-        emit changed();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    return loadLists(QStringLiteral("/api/pos/catalog"), false);
 }
 
 QCoro::Task<> PosState::loadFavorites()
+{
+    return loadLists(QStringLiteral("/api/pos/favorites"), true);
+}
+
+QCoro::Task<> PosState::loadLists(QString path, bool favorites)
 {
     QPointer<PosState> self(this);
     m_loading = true;
     emit changed();
     std::exception_ptr failure;
     try {
-        const Json reply = co_await m_api.get(QStringLiteral("/api/pos/favorites"));
+        const Json reply = co_await m_api.get(path);
         if (!self)
             co_return;
-        m_favorites = listOf<PosProduct>(reply, "products");
-        m_favoriteCategories = listOf<PosCategory>(reply, "categories");
+        // Each list is assigned whole; one assigned before a failing step stays.
+        (favorites ? m_favorites : m_catalog) = listOf<PosProduct>(reply, "products");
+        (favorites ? m_favoriteCategories : m_catalogCategories) = listOf<PosCategory>(reply, "categories");
         m_message.reset();
-        co_await refreshPendingCashCount();
+        if (favorites)
+            co_await refreshPendingCashCount();
     } catch (const ApiException& error) {
-        // Offline or refused: the last lists stay on screen under the error banner.
         if (self)
             recordLoadFailure(error);
+        // Offline or refused: the favourites stay on screen under the error banner, while the
+        // catalog's caller hears of it (the catalog sheet does not open).
+        if (!favorites)
+            failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
