@@ -87,6 +87,33 @@ private slots:
         QCOMPARE(IniSettingsStore(theirs).value("value"), text);
     }
 
+    void randomTextsSurviveTheRoundTrip()
+    {
+        // Mixes of what the writer treats specially: quotes, backslashes, controls, hex digits,
+        // commas, '@', non-ASCII and surrogate pairs, in runs longer and shorter than 16 bytes.
+        const QList<QString> alphabet{"\"", "\\", "\x01", "\t", "\n", "\r", "a", "F", "0", "9", ",",
+                                      ";", "=", "@", " ", u"ş"_qs, u"İ"_qs, u"\U0001F600"_qs,
+                                      "{\"client_sale_id\":\"x\"}"};
+        QTemporaryDir dir;
+        quint32 seed = 12345;
+        for (int round = 0; round < 200; ++round) {
+            // A file per round: QSettings caches what it read per file within the process.
+            const QString path = dir.filePath(QStringLiteral("random-%1.ini").arg(round));
+            QString text;
+            const int length = int(seed % 60);
+            for (int i = 0; i < length; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                text += alphabet[int((seed >> 8) % alphabet.size())];
+            }
+            seed = seed * 1664525u + 1013904223u;
+            {
+                IniSettingsStore store(path);
+                store.setValue("value", text);
+            }
+            QCOMPARE(QSettings(path, QSettings::IniFormat).value("value").toString(), text);
+        }
+    }
+
     void defaultPathIsPerUserAppData()
     {
         QVERIFY(IniSettingsStore::defaultPath().endsWith("/Nelvo POS/settings.ini"));

@@ -1,6 +1,12 @@
 #include "ini_format.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace nelvo::ini {
 namespace {
@@ -15,6 +21,30 @@ constexpr auto kNeedsEscape = [] {
     table['"'] = table['\\'] = true;
     return table;
 }();
+
+// The first byte in [p, end) that needs an escape, or `end`; sixteen bytes at a time where
+// the processor allows.
+const char* nextToEscape(const char* p, const char* end)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                         _mm_cmpeq_epi8(_mm_max_epu8(v, control), control)); // v <= 0x1F
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+        if (mask != 0)
+            return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
+    while (p < end && !kNeedsEscape[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
 
 constexpr auto kIsHexDigit = [] {
     std::array<bool, 256> table{};
@@ -65,24 +95,28 @@ QByteArray escapedValue(const QString& value)
         *w++ = kHex[u & 0xF];
     };
     *w++ = '"';
-    bool afterHexEscape = false; // a hex digit here would be read as part of that escape
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!kNeedsEscape[u] && !(afterHexEscape && kIsHexDigit[u])) {
-            *w++ = c;
-            afterHexEscape = false;
-            continue;
-        }
+    const char* r = utf8.constData();
+    const char* const end = r + utf8.size();
+    while (r < end) {
+        const char* plain = nextToEscape(r, end);
+        std::memcpy(w, r, static_cast<std::size_t>(plain - r));
+        w += plain - r;
+        r = plain;
+        if (r == end)
+            break;
+        const char c = *r++;
         switch (c) {
-        case '"': *w++ = '\\'; *w++ = '"'; afterHexEscape = false; break;
-        case '\\': *w++ = '\\'; *w++ = '\\'; afterHexEscape = false; break;
-        case '\t': *w++ = '\\'; *w++ = 't'; afterHexEscape = false; break;
-        case '\n': *w++ = '\\'; *w++ = 'n'; afterHexEscape = false; break;
-        case '\r': *w++ = '\\'; *w++ = 'r'; afterHexEscape = false; break;
+        case '"': *w++ = '\\'; *w++ = '"'; break;
+        case '\\': *w++ = '\\'; *w++ = '\\'; break;
+        case '\t': *w++ = '\\'; *w++ = 't'; break;
+        case '\n': *w++ = '\\'; *w++ = 'n'; break;
+        case '\r': *w++ = '\\'; *w++ = 'r'; break;
         default:
-            // Control characters, and hex digits that follow such an escape.
-            hexEscape(u);
-            afterHexEscape = true;
+            // A control character; hex digits right after it would be read as part of its
+            // escape, so they are escaped too.
+            hexEscape(static_cast<unsigned char>(c));
+            while (r < end && kIsHexDigit[static_cast<unsigned char>(*r)])
+                hexEscape(static_cast<unsigned char>(*r++));
         }
     }
     *w++ = '"';
