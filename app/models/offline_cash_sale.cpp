@@ -8,8 +8,13 @@ using Json = nlohmann::ordered_json;
 
 QString OfflineCashSale::formatCreatedAt(const QDateTime& time)
 {
-    // QDateTime keeps milliseconds only, so the microsecond digits are always zero here.
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    // Written by hand: a format string costs a time-zone lookup per sale, and this runs for
+    // every queued sale. QDateTime keeps milliseconds only, so no microsecond digits follow.
+    const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                             t.hour(), t.minute(), t.second(), t.msec());
 }
 
 Json OfflineCashSale::toJson() const

@@ -79,15 +79,19 @@ QByteArray escapedKey(const QString& key)
     return out;
 }
 
-QByteArray escapedValue(const QString& value)
+namespace {
+
+// Appends the escaped form of `value` to `out` in place: the offline queue is most of the file.
+void appendEscapedValue(QByteArray& out, const QString& value)
 {
     if (value.isEmpty())
-        return {};
+        return;
     const QByteArray utf8 = value.startsWith(QLatin1Char('@'))
                                 ? QByteArray("@") + value.toUtf8()
                                 : value.toUtf8();
-    QByteArray out(utf8.size() * 4 + 2, Qt::Uninitialized);
-    char* w = out.data();
+    const qsizetype start = out.size();
+    out.resize(start + utf8.size() * 4 + 2);
+    char* w = out.data() + start;
     const auto hexEscape = [&w](unsigned char u) {
         *w++ = '\\';
         *w++ = 'x';
@@ -121,6 +125,14 @@ QByteArray escapedValue(const QString& value)
     }
     *w++ = '"';
     out.truncate(w - out.constData());
+}
+
+} // namespace
+
+QByteArray escapedValue(const QString& value)
+{
+    QByteArray out;
+    appendEscapedValue(out, value);
     return out;
 }
 
@@ -143,7 +155,7 @@ QByteArray document(const QMap<QString, QString>& values)
         for (const auto& [key, value] : it.value()) {
             out += escapedKey(key);
             out += '=';
-            out += escapedValue(value);
+            appendEscapedValue(out, value);
             out += '\n';
         }
     }
