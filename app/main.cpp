@@ -12,8 +12,7 @@
 
 Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 
-extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view)
-{
+extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view) {
     using namespace nelvo;
     NelvoPosApp::applyApplicationLook();
 

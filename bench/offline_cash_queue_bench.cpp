@@ -15,9 +15,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-Json saleItems()
-{
-    return Json::array({{{"product_id", 17}, {"quantity", 2}}, {{"product_id", 4}, {"quantity", 1}}});
+Json saleItems() {
+    return Json::array(
+        {{{"product_id", 17}, {"quantity", 2}}, {{"product_id", 4}, {"quantity", 1}}});
 }
 
 // A settings file in a fresh folder with `count` sales already queued.
@@ -27,14 +27,14 @@ struct QueuedStore {
     std::unique_ptr<OfflineCashQueue> queue;
     QString stored;
 
-    explicit QueuedStore(int count)
-    {
+    explicit QueuedStore(int count) {
         settings = std::make_unique<IniSettingsStore>(dir.filePath("settings.ini"));
         queue = std::make_unique<OfflineCashQueue>(*settings);
         Json array = Json::array();
         for (int i = 0; i < count; ++i) {
             OfflineCashSale sale;
-            sale.clientSaleId = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+            sale.clientSaleId =
+                QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
             sale.items = saleItems();
             sale.total = 42.5;
             sale.createdAt = QDateTime::currentDateTime();
@@ -47,8 +47,7 @@ struct QueuedStore {
     qint64 fileSize() const { return QFileInfo(dir.filePath("settings.ini")).size(); }
 };
 
-void BM_enqueue(benchmark::State& state)
-{
+void BM_enqueue(benchmark::State& state) {
     QueuedStore store(static_cast<int>(state.range(0)));
     store.queue->count(); // the first read after start parses the stored queue once
     for (auto _ : state) {
@@ -60,8 +59,7 @@ void BM_enqueue(benchmark::State& state)
     state.counters["file_bytes"] = static_cast<double>(store.fileSize());
 }
 
-void BM_remove(benchmark::State& state)
-{
+void BM_remove(benchmark::State& state) {
     QueuedStore store(static_cast<int>(state.range(0)));
     store.queue->count();
     for (auto _ : state)
@@ -70,8 +68,7 @@ void BM_remove(benchmark::State& state)
 }
 
 // The settings store alone, writing the queue's text.
-void BM_settingsWrite(benchmark::State& state)
-{
+void BM_settingsWrite(benchmark::State& state) {
     QueuedStore store(static_cast<int>(state.range(0)));
     const QString a = store.stored;
     const QString b = QString(store.stored).replace(QLatin1String("42.5"), QLatin1String("42.6"));
@@ -83,8 +80,7 @@ void BM_settingsWrite(benchmark::State& state)
 }
 
 // The floor: writing a file of that size durably, and nothing else.
-void BM_syncedAtomicWriteFloor(benchmark::State& state)
-{
+void BM_syncedAtomicWriteFloor(benchmark::State& state) {
     QueuedStore store(static_cast<int>(state.range(0)));
     const QByteArray bytes(store.fileSize(), 'x');
     const QString path = store.dir.filePath("floor.bin");
@@ -101,8 +97,7 @@ void BM_syncedAtomicWriteFloor(benchmark::State& state)
 } // namespace
 
 // The first read after a start: the stored queue is parsed and checked once.
-void BM_firstCount(benchmark::State& state)
-{
+void BM_firstCount(benchmark::State& state) {
     QueuedStore store(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         OfflineCashQueue fresh(*store.settings);
@@ -114,10 +109,13 @@ BENCHMARK(BM_firstCount)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicr
 BENCHMARK(BM_enqueue)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_remove)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_settingsWrite)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_syncedAtomicWriteFloor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_syncedAtomicWriteFloor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,10 +7,10 @@ using namespace nelvo;
 
 namespace {
 
-QList<PosProduct> products(int count)
-{
-    static const QStringList words{"Tam Buğday Ekmek", "AYRAN", "Çikolatalı Gofret", "Su 500 ml",
-                                   "Peynirli Tost", "ILIK SÜT", "Simit", "Meyve Suyu Şeftali"};
+QList<PosProduct> products(int count) {
+    static const QStringList words{
+        "Tam Buğday Ekmek", "AYRAN", "Çikolatalı Gofret", "Su 500 ml", "Peynirli Tost",
+        "ILIK SÜT",         "Simit", "Meyve Suyu Şeftali"};
     QList<PosProduct> list;
     list.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -25,15 +25,13 @@ QList<PosProduct> products(int count)
     return list;
 }
 
-void BM_visibleFavorites(benchmark::State& state)
-{
+void BM_visibleFavorites(benchmark::State& state) {
     const QList<PosProduct> favorites = products(static_cast<int>(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(filterFavorites(favorites, std::nullopt, QStringLiteral("ay")));
 }
 
-void BM_localLookUp(benchmark::State& state)
-{
+void BM_localLookUp(benchmark::State& state) {
     const QList<PosProduct> catalog = products(static_cast<int>(state.range(0)));
     const QList<PosProduct> favorites = catalog.mid(0, 200);
     for (auto _ : state)

@@ -4,8 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-static void BM_money(benchmark::State& state)
-{
+static void BM_money(benchmark::State& state) {
     double amount = 1234.5;
     for (auto _ : state) {
         benchmark::DoNotOptimize(nelvo::money(amount));
@@ -14,8 +13,7 @@ static void BM_money(benchmark::State& state)
 }
 BENCHMARK(BM_money);
 
-static void BM_searchLower(benchmark::State& state)
-{
+static void BM_searchLower(benchmark::State& state) {
     const QString name = QStringLiteral("Tam Buğday EKMEK Dilimli 500 g");
     for (auto _ : state)
         benchmark::DoNotOptimize(nelvo::searchLower(name));

@@ -25,19 +25,16 @@ struct HttpError {
     std::string field;
 };
 
-HttpError invalid(const std::string& field, const std::string& message)
-{
+HttpError invalid(const std::string& field, const std::string& message) {
     return {422, message, {}, field};
 }
 
-void reply(httplib::Response& res, int status, const Json& body)
-{
+void reply(httplib::Response& res, int status, const Json& body) {
     res.status = status;
     res.set_content(body.dump(), "application/json; charset=utf-8");
 }
 
-void replyError(httplib::Response& res, const HttpError& error)
-{
+void replyError(httplib::Response& res, const HttpError& error) {
     Json body = Json::object();
     body["message"] = error.message;
     if (!error.code.empty())
@@ -49,8 +46,7 @@ void replyError(httplib::Response& res, const HttpError& error)
 
 // Request bodies -------------------------------------------------------------------------
 
-Json parseBody(const httplib::Request& req, std::size_t limit)
-{
+Json parseBody(const httplib::Request& req, std::size_t limit) {
     if (req.body.size() > limit)
         throw HttpError{400, "İstek gövdesi çok büyük.", {}, {}};
     if (req.body.empty())
@@ -63,8 +59,7 @@ Json parseBody(const httplib::Request& req, std::size_t limit)
     return body;
 }
 
-std::string requiredText(const Json& body, const char* key, const std::string& message)
-{
+std::string requiredText(const Json& body, const char* key, const std::string& message) {
     const auto it = body.find(key);
     if (it == body.end() || it->is_null())
         throw invalid(key, message);
@@ -73,8 +68,7 @@ std::string requiredText(const Json& body, const char* key, const std::string& m
     return it->get<std::string>();
 }
 
-std::optional<std::string> optionalText(const Json& body, const char* key)
-{
+std::optional<std::string> optionalText(const Json& body, const char* key) {
     const auto it = body.find(key);
     if (it == body.end() || it->is_null())
         return std::nullopt;
@@ -83,8 +77,7 @@ std::optional<std::string> optionalText(const Json& body, const char* key)
     return it->get<std::string>();
 }
 
-std::string trimmed(const std::string& text)
-{
+std::string trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
         return {};
@@ -98,15 +91,15 @@ struct Session {
     std::int64_t canteenId;
 };
 
-Session authenticate(Database& db, const httplib::Request& req)
-{
+Session authenticate(Database& db, const httplib::Request& req) {
     const std::string header = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
     if (header.rfind(prefix, 0) != 0 || header.size() == prefix.size())
         throw HttpError{401, "Oturum açılmamış.", "session_invalid", {}};
-    const auto row = db.one("SELECT d.revoked, u.id, u.canteen_id FROM devices d JOIN users u ON u.id = d.user_id "
-                            "WHERE d.token_hash = ?",
-                            {sha256Hex(header.substr(prefix.size()))});
+    const auto row = db.one(
+        "SELECT d.revoked, u.id, u.canteen_id FROM devices d JOIN users u ON u.id = d.user_id "
+        "WHERE d.token_hash = ?",
+        {sha256Hex(header.substr(prefix.size()))});
     if (!row)
         throw HttpError{401, "Oturum geçersiz.", "session_invalid", {}};
     if (asInt((*row)[0]) != 0)
@@ -114,8 +107,7 @@ Session authenticate(Database& db, const httplib::Request& req)
     return {asInt((*row)[1]), asInt((*row)[2])};
 }
 
-Json userJson(Database& db, std::int64_t userId)
-{
+Json userJson(Database& db, std::int64_t userId) {
     const auto row = db.one("SELECT u.id, u.name, u.email, u.role, c.id, c.name FROM users u "
                             "JOIN canteens c ON c.id = u.canteen_id WHERE u.id = ?",
                             {userId});
@@ -132,12 +124,12 @@ Json userJson(Database& db, std::int64_t userId)
 // Products --------------------------------------------------------------------------------
 
 const char* kProductColumns =
-    "SELECT p.id, p.name, p.price_kurus, p.stock, p.min_stock, p.barcode, p.category_id, c.name, p.image, "
+    "SELECT p.id, p.name, p.price_kurus, p.stock, p.min_stock, p.barcode, p.category_id, c.name, "
+    "p.image, "
     "EXISTS (SELECT 1 FROM favorites f WHERE f.product_id = p.id AND f.user_id = ?) "
     "FROM products p LEFT JOIN categories c ON c.id = p.category_id ";
 
-Json productJson(const Row& r)
-{
+Json productJson(const Row& r) {
     Json p = Json::object();
     p["id"] = asInt(r[0]);
     p["name"] = asText(r[1]);
@@ -152,11 +144,11 @@ Json productJson(const Row& r)
     return p;
 }
 
-Json productList(Database& db, const Session& s, bool favoritesOnly)
-{
-    const std::string sql = std::string(kProductColumns) + "WHERE p.canteen_id = ?" +
-                            (favoritesOnly ? " AND p.id IN (SELECT product_id FROM favorites WHERE user_id = ?)" : "") +
-                            " ORDER BY c.id, p.name";
+Json productList(Database& db, const Session& s, bool favoritesOnly) {
+    const std::string sql =
+        std::string(kProductColumns) + "WHERE p.canteen_id = ?" +
+        (favoritesOnly ? " AND p.id IN (SELECT product_id FROM favorites WHERE user_id = ?)" : "") +
+        " ORDER BY c.id, p.name";
     std::vector<SqlValue> params{s.userId, s.canteenId};
     if (favoritesOnly)
         params.push_back(s.userId);
@@ -170,7 +162,8 @@ Json productList(Database& db, const Session& s, bool favoritesOnly)
     Json categoryList = Json::array();
     if (!favoritesOnly) {
         categories.clear();
-        for (const Row& row : db.query("SELECT id, name FROM categories WHERE canteen_id = ? ORDER BY id", {s.canteenId}))
+        for (const Row& row : db.query(
+                 "SELECT id, name FROM categories WHERE canteen_id = ? ORDER BY id", {s.canteenId}))
             categories[asInt(row[0])] = asText(row[1]);
     }
     for (const auto& [id, name] : categories)
@@ -201,8 +194,7 @@ struct Priced {
 };
 
 // Reads the items and the discount and prices them exactly as the terminal does.
-Priced priceSale(Database& db, const Session& s, const Json& body)
-{
+Priced priceSale(Database& db, const Session& s, const Json& body) {
     const auto items = body.find("items");
     if (items == body.end() || !items->is_array())
         throw invalid("items", "Ürün listesi gerekli.");
@@ -215,18 +207,22 @@ Priced priceSale(Database& db, const Session& s, const Json& body)
             throw invalid("items", "Ürün satırı geçersiz.");
         const auto id = item.find("product_id");
         const auto quantity = item.find("quantity");
-        if (id == item.end() || !id->is_number_integer() || quantity == item.end() || !quantity->is_number_integer())
+        if (id == item.end() || !id->is_number_integer() || quantity == item.end() ||
+            !quantity->is_number_integer())
             throw invalid("items", "Ürün ve adet tam sayı olmalı.");
         if (quantity->get<std::int64_t>() < 1)
             throw invalid("items", "Adet en az 1 olmalı.");
         if (quantity->get<std::int64_t>() > 10000)
             throw invalid("items", "Adet çok büyük.");
-        const auto row = db.one("SELECT id, name, price_kurus FROM products WHERE id = ? AND canteen_id = ?",
-                                {id->get<std::int64_t>(), s.canteenId});
+        const auto row =
+            db.one("SELECT id, name, price_kurus FROM products WHERE id = ? AND canteen_id = ?",
+                   {id->get<std::int64_t>(), s.canteenId});
         if (!row)
             throw invalid("items", "Ürün bulunamadı: " + std::to_string(id->get<std::int64_t>()));
-        Line line{asInt((*row)[0]), asText((*row)[1]), asInt((*row)[2]), quantity->get<std::int64_t>()};
-        subtotal += static_cast<double>(line.unitKurus) / 100.0 * static_cast<double>(line.quantity);
+        Line line{asInt((*row)[0]), asText((*row)[1]), asInt((*row)[2]),
+                  quantity->get<std::int64_t>()};
+        subtotal +=
+            static_cast<double>(line.unitKurus) / 100.0 * static_cast<double>(line.quantity);
         priced.lines.push_back(std::move(line));
     }
 
@@ -253,7 +249,8 @@ Priced priceSale(Database& db, const Session& s, const Json& body)
             discountAmount = std::round(raw * 100) / 100;
             priced.discountType = kind;
             priced.discountValue = amount;
-            priced.discountNote = note != d->end() && note->is_string() ? note->get<std::string>() : std::string();
+            priced.discountNote =
+                note != d->end() && note->is_string() ? note->get<std::string>() : std::string();
         }
     }
     const double total = std::round(std::max(subtotal - discountAmount, 0.0) * 100) / 100;
@@ -263,39 +260,41 @@ Priced priceSale(Database& db, const Session& s, const Json& body)
     return priced;
 }
 
-SqlValue optionalValue(const std::optional<std::string>& v)
-{
+SqlValue optionalValue(const std::optional<std::string>& v) {
     return v ? SqlValue(*v) : SqlValue(std::monostate{});
 }
 
-std::int64_t recordSale(Database& db, const Session& s, const Priced& priced, const std::string& kind,
-                        const std::optional<std::string>& clientSaleId, std::optional<std::int64_t> studentId)
-{
-    db.exec("INSERT INTO sales (canteen_id, user_id, kind, client_sale_id, student_id, subtotal_kurus, "
-            "discount_kurus, total_kurus, discount_type, discount_value, discount_note, created_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {s.canteenId, s.userId, kind, optionalValue(clientSaleId),
-             studentId ? SqlValue(*studentId) : SqlValue(std::monostate{}), priced.subtotalKurus,
-             priced.discountKurus, priced.totalKurus, optionalValue(priced.discountType),
-             priced.discountValue ? SqlValue(*priced.discountValue) : SqlValue(std::monostate{}),
-             optionalValue(priced.discountNote), nowLocal()});
+std::int64_t recordSale(Database& db, const Session& s, const Priced& priced,
+                        const std::string& kind, const std::optional<std::string>& clientSaleId,
+                        std::optional<std::int64_t> studentId) {
+    db.exec(
+        "INSERT INTO sales (canteen_id, user_id, kind, client_sale_id, student_id, subtotal_kurus, "
+        "discount_kurus, total_kurus, discount_type, discount_value, discount_note, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {s.canteenId, s.userId, kind, optionalValue(clientSaleId),
+         studentId ? SqlValue(*studentId) : SqlValue(std::monostate{}), priced.subtotalKurus,
+         priced.discountKurus, priced.totalKurus, optionalValue(priced.discountType),
+         priced.discountValue ? SqlValue(*priced.discountValue) : SqlValue(std::monostate{}),
+         optionalValue(priced.discountNote), nowLocal()});
     const std::int64_t saleId = db.lastInsertId();
     for (const Line& line : priced.lines) {
         // What one unit actually cost after the sale's discount, never more than was paid.
         const std::int64_t paid = priced.subtotalKurus > 0
                                       ? line.unitKurus * priced.totalKurus / priced.subtotalKurus
                                       : 0;
-        db.exec("INSERT INTO sale_items (sale_id, product_id, product_name, unit_price_kurus, paid_unit_kurus, quantity) "
+        db.exec("INSERT INTO sale_items (sale_id, product_id, product_name, unit_price_kurus, "
+                "paid_unit_kurus, quantity) "
                 "VALUES (?, ?, ?, ?, ?, ?)",
                 {saleId, line.productId, line.name, line.unitKurus, paid, line.quantity});
-        db.exec("UPDATE products SET stock = stock - ? WHERE id = ?", {line.quantity, line.productId});
+        db.exec("UPDATE products SET stock = stock - ? WHERE id = ?",
+                {line.quantity, line.productId});
     }
     return saleId;
 }
 
-Json cashSaleJson(Database& db, std::int64_t saleId)
-{
-    const auto row = db.one("SELECT id, client_sale_id, total_kurus, created_at FROM sales WHERE id = ?", {saleId});
+Json cashSaleJson(Database& db, std::int64_t saleId) {
+    const auto row = db.one(
+        "SELECT id, client_sale_id, total_kurus, created_at FROM sales WHERE id = ?", {saleId});
     Json sale = Json::object();
     sale["id"] = asInt((*row)[0]);
     sale["client_sale_id"] = asText((*row)[1]);
@@ -313,262 +312,311 @@ struct Student {
     std::int64_t balanceKurus;
 };
 
-Student studentByCard(Database& db, const Session& s, const std::string& card)
-{
+Student studentByCard(Database& db, const Session& s, const std::string& card) {
     const auto row = db.one("SELECT id, name, class_name, rfid_uid, balance_kurus FROM students "
                             "WHERE rfid_uid = ? AND canteen_id = ?",
                             {trimmed(card), s.canteenId});
     if (!row)
         throw HttpError{404, "Kart tanımlı değil.", {}, {}};
-    return {asInt((*row)[0]), asText((*row)[1]), asText((*row)[2]), asText((*row)[3]), asInt((*row)[4])};
+    return {asInt((*row)[0]), asText((*row)[1]), asText((*row)[2]), asText((*row)[3]),
+            asInt((*row)[4])};
 }
 
 } // namespace
 
-void installRoutes(httplib::Server& server, Database& db, Faults& faults, const ServerOptions& options)
-{
+void installRoutes(httplib::Server& server, Database& db, Faults& faults,
+                   const ServerOptions& options) {
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
     // Every route: faults first, then the handler under the database lock, errors as JSON.
     const auto route = [&db, &faults, options](Handler handler) {
-        return [&db, &faults, options, handler](const httplib::Request& req, httplib::Response& res) {
-            if (const int latency = faults.latencyMs.load(); latency > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(latency));
-            if (faults.drop.load()) {
-                std::unique_lock hold(faults.mutex);
-                faults.released.wait_for(hold, std::chrono::milliseconds(options.dropHoldMs),
-                                         [&faults] { return !faults.drop.load(); });
-                res.status = 503;
-                res.set_header("Connection", "close");
-                return;
-            }
-            if (faults.unavailable.load())
-                return replyError(res, HttpError{503, "Sunucu bakımda.", {}, {}});
-            try {
-                auto lock = db.lock();
-                handler(req, res);
-            } catch (const HttpError& error) {
-                replyError(res, error);
-            } catch (const std::exception&) {
-                replyError(res, HttpError{500, "Sunucu hatası.", {}, {}});
-            }
-        };
+        return
+            [&db, &faults, options, handler](const httplib::Request& req, httplib::Response& res) {
+                if (const int latency = faults.latencyMs.load(); latency > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+                if (faults.drop.load()) {
+                    std::unique_lock hold(faults.mutex);
+                    faults.released.wait_for(hold, std::chrono::milliseconds(options.dropHoldMs),
+                                             [&faults] { return !faults.drop.load(); });
+                    res.status = 503;
+                    res.set_header("Connection", "close");
+                    return;
+                }
+                if (faults.unavailable.load())
+                    return replyError(res, HttpError{503, "Sunucu bakımda.", {}, {}});
+                try {
+                    auto lock = db.lock();
+                    handler(req, res);
+                } catch (const HttpError& error) {
+                    replyError(res, error);
+                } catch (const std::exception&) {
+                    replyError(res, HttpError{500, "Sunucu hatası.", {}, {}});
+                }
+            };
     };
     const std::size_t limit = options.maxBodyBytes;
     // The terminal opens a connection per request; nothing waits on idle keep-alive sockets.
     server.set_keep_alive_max_count(1);
 
-    server.Post("/api/pos/activate", route([&db, limit](const httplib::Request& req, httplib::Response& res) {
-        const Json body = parseBody(req, limit);
-        const std::string code = trimmed(requiredText(body, "code", "Kurulum kodu gerekli."));
-        const std::string uuid1 = optionalText(body, "uuid1").value_or("");
-        const std::string uuid2 = optionalText(body, "uuid2").value_or("");
-        const std::string deviceName = optionalText(body, "device_name").value_or("");
-        const std::string platform = optionalText(body, "platform").value_or("");
-        const auto owner = db.one("SELECT user_id FROM setup_codes WHERE code = ?", {code});
-        if (!owner)
-            throw HttpError{422, "Kurulum kodu geçersiz.", {}, "code"};
-        const std::int64_t userId = asInt((*owner)[0]);
-        const std::string token = randomHex(32);
-        db.transaction([&] {
-            // One terminal per account: pairing here ends the session of any earlier one.
-            db.exec("UPDATE devices SET revoked = 1 WHERE user_id = ?", {userId});
-            db.exec("INSERT INTO devices (user_id, uuid1, uuid2, device_name, platform, token_hash, created_at) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {userId, uuid1, uuid2, deviceName, platform, sha256Hex(token), nowLocal()});
-        });
-        Json out = Json::object();
-        out["token"] = token;
-        out["user"] = userJson(db, userId);
-        reply(res, 200, out);
-    }));
+    server.Post(
+        "/api/pos/activate",
+        route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+            const Json body = parseBody(req, limit);
+            const std::string code = trimmed(requiredText(body, "code", "Kurulum kodu gerekli."));
+            const std::string uuid1 = optionalText(body, "uuid1").value_or("");
+            const std::string uuid2 = optionalText(body, "uuid2").value_or("");
+            const std::string deviceName = optionalText(body, "device_name").value_or("");
+            const std::string platform = optionalText(body, "platform").value_or("");
+            const auto owner = db.one("SELECT user_id FROM setup_codes WHERE code = ?", {code});
+            if (!owner)
+                throw HttpError{422, "Kurulum kodu geçersiz.", {}, "code"};
+            const std::int64_t userId = asInt((*owner)[0]);
+            const std::string token = randomHex(32);
+            db.transaction([&] {
+                // One terminal per account: pairing here ends the session of any earlier one.
+                db.exec("UPDATE devices SET revoked = 1 WHERE user_id = ?", {userId});
+                db.exec("INSERT INTO devices (user_id, uuid1, uuid2, device_name, platform, "
+                        "token_hash, created_at) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                        {userId, uuid1, uuid2, deviceName, platform, sha256Hex(token), nowLocal()});
+            });
+            Json out = Json::object();
+            out["token"] = token;
+            out["user"] = userJson(db, userId);
+            reply(res, 200, out);
+        }));
 
     server.Get("/api/pos/me", route([&db](const httplib::Request& req, httplib::Response& res) {
-        const Session s = authenticate(db, req);
-        reply(res, 200, Json{{"user", userJson(db, s.userId)}});
-    }));
+                   const Session s = authenticate(db, req);
+                   reply(res, 200, Json{{"user", userJson(db, s.userId)}});
+               }));
 
-    server.Get("/api/pos/catalog", route([&db](const httplib::Request& req, httplib::Response& res) {
-        reply(res, 200, productList(db, authenticate(db, req), false));
-    }));
+    server.Get("/api/pos/catalog",
+               route([&db](const httplib::Request& req, httplib::Response& res) {
+                   reply(res, 200, productList(db, authenticate(db, req), false));
+               }));
 
-    server.Get("/api/pos/favorites", route([&db](const httplib::Request& req, httplib::Response& res) {
-        reply(res, 200, productList(db, authenticate(db, req), true));
-    }));
+    server.Get("/api/pos/favorites",
+               route([&db](const httplib::Request& req, httplib::Response& res) {
+                   reply(res, 200, productList(db, authenticate(db, req), true));
+               }));
 
-    server.Post(R"(/api/pos/products/(\d+)/favorite)", route([&db](const httplib::Request& req, httplib::Response& res) {
-        const Session s = authenticate(db, req);
-        const std::int64_t id = std::stoll(req.matches[1].str());
-        if (!db.one("SELECT id FROM products WHERE id = ? AND canteen_id = ?", {id, s.canteenId}))
-            throw HttpError{404, "Ürün bulunamadı.", {}, {}};
-        const bool was = db.one("SELECT 1 FROM favorites WHERE user_id = ? AND product_id = ?", {s.userId, id}).has_value();
-        if (was)
-            db.exec("DELETE FROM favorites WHERE user_id = ? AND product_id = ?", {s.userId, id});
-        else
-            db.exec("INSERT INTO favorites (user_id, product_id) VALUES (?, ?)", {s.userId, id});
-        Json out = Json::object();
-        out["is_favorite"] = !was;
-        out["message"] = was ? "Hızlı satıştan çıkarıldı" : "Hızlı satışa eklendi";
-        reply(res, 200, out);
-    }));
+    server.Post(R"(/api/pos/products/(\d+)/favorite)",
+                route([&db](const httplib::Request& req, httplib::Response& res) {
+                    const Session s = authenticate(db, req);
+                    const std::int64_t id = std::stoll(req.matches[1].str());
+                    if (!db.one("SELECT id FROM products WHERE id = ? AND canteen_id = ?",
+                                {id, s.canteenId}))
+                        throw HttpError{404, "Ürün bulunamadı.", {}, {}};
+                    const bool was =
+                        db.one("SELECT 1 FROM favorites WHERE user_id = ? AND product_id = ?",
+                               {s.userId, id})
+                            .has_value();
+                    if (was)
+                        db.exec("DELETE FROM favorites WHERE user_id = ? AND product_id = ?",
+                                {s.userId, id});
+                    else
+                        db.exec("INSERT INTO favorites (user_id, product_id) VALUES (?, ?)",
+                                {s.userId, id});
+                    Json out = Json::object();
+                    out["is_favorite"] = !was;
+                    out["message"] = was ? "Hızlı satıştan çıkarıldı" : "Hızlı satışa eklendi";
+                    reply(res, 200, out);
+                }));
 
-    server.Post("/api/pos/barcode", route([&db, limit](const httplib::Request& req, httplib::Response& res) {
-        const Session s = authenticate(db, req);
-        const std::string barcode = trimmed(requiredText(parseBody(req, limit), "barcode", "Barkod gerekli."));
-        const auto row = db.one(std::string(kProductColumns) + "WHERE p.canteen_id = ? AND p.barcode = ?",
-                                {s.userId, s.canteenId, barcode});
-        if (!row)
-            throw HttpError{404, "Ürün bulunamadı.", {}, {}};
-        reply(res, 200, productJson(*row));
-    }));
+    server.Post("/api/pos/barcode",
+                route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+                    const Session s = authenticate(db, req);
+                    const std::string barcode =
+                        trimmed(requiredText(parseBody(req, limit), "barcode", "Barkod gerekli."));
+                    const auto row = db.one(std::string(kProductColumns) +
+                                                "WHERE p.canteen_id = ? AND p.barcode = ?",
+                                            {s.userId, s.canteenId, barcode});
+                    if (!row)
+                        throw HttpError{404, "Ürün bulunamadı.", {}, {}};
+                    reply(res, 200, productJson(*row));
+                }));
 
-    server.Post("/api/pos/checkout/cash", route([&db, limit](const httplib::Request& req, httplib::Response& res) {
-        const Session s = authenticate(db, req);
-        const Json body = parseBody(req, limit);
-        const std::string clientSaleId = trimmed(requiredText(body, "client_sale_id", "Satış kimliği gerekli."));
-        if (clientSaleId.empty() || clientSaleId.size() > 64)
-            throw invalid("client_sale_id", "Satış kimliği geçersiz.");
-        // The same sale sent again (a retry after a lost reply): answered, not recorded twice.
-        if (const auto first = db.one("SELECT id FROM sales WHERE client_sale_id = ?", {clientSaleId}))
-            return reply(res, 200, cashSaleJson(db, asInt((*first)[0])));
-        const Priced priced = priceSale(db, s, body);
-        const std::int64_t saleId = db.transaction([&] { return recordSale(db, s, priced, "cash", clientSaleId, std::nullopt); });
-        reply(res, 200, cashSaleJson(db, saleId));
-    }));
+    server.Post("/api/pos/checkout/cash",
+                route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+                    const Session s = authenticate(db, req);
+                    const Json body = parseBody(req, limit);
+                    const std::string clientSaleId =
+                        trimmed(requiredText(body, "client_sale_id", "Satış kimliği gerekli."));
+                    if (clientSaleId.empty() || clientSaleId.size() > 64)
+                        throw invalid("client_sale_id", "Satış kimliği geçersiz.");
+                    // The same sale sent again (a retry after a lost reply): answered, not recorded
+                    // twice.
+                    if (const auto first =
+                            db.one("SELECT id FROM sales WHERE client_sale_id = ?", {clientSaleId}))
+                        return reply(res, 200, cashSaleJson(db, asInt((*first)[0])));
+                    const Priced priced = priceSale(db, s, body);
+                    const std::int64_t saleId = db.transaction([&] {
+                        return recordSale(db, s, priced, "cash", clientSaleId, std::nullopt);
+                    });
+                    reply(res, 200, cashSaleJson(db, saleId));
+                }));
 
-    server.Post("/api/pos/checkout", route([&db, limit](const httplib::Request& req, httplib::Response& res) {
-        const Session s = authenticate(db, req);
-        const Json body = parseBody(req, limit);
-        const Student student = studentByCard(db, s, requiredText(body, "rfid_uid", "Kart kimliği gerekli."));
-        const Priced priced = priceSale(db, s, body);
-        if (priced.totalKurus > student.balanceKurus)
-            throw HttpError{422, "Yetersiz bakiye.", {}, {}};
-        const std::int64_t balance = db.transaction([&] {
-            recordSale(db, s, priced, "card", std::nullopt, student.id);
-            db.exec("UPDATE students SET balance_kurus = balance_kurus - ? WHERE id = ?", {priced.totalKurus, student.id});
-            return asInt((*db.one("SELECT balance_kurus FROM students WHERE id = ?", {student.id}))[0]);
-        });
-        Json sale = Json::object();
-        sale["student"] = student.name;
-        sale["total"] = static_cast<double>(priced.totalKurus) / 100.0;
-        sale["balance"] = static_cast<double>(balance) / 100.0;
-        reply(res, 200, Json{{"sale", sale}});
-    }));
+    server.Post(
+        "/api/pos/checkout",
+        route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+            const Session s = authenticate(db, req);
+            const Json body = parseBody(req, limit);
+            const Student student =
+                studentByCard(db, s, requiredText(body, "rfid_uid", "Kart kimliği gerekli."));
+            const Priced priced = priceSale(db, s, body);
+            if (priced.totalKurus > student.balanceKurus)
+                throw HttpError{422, "Yetersiz bakiye.", {}, {}};
+            const std::int64_t balance = db.transaction([&] {
+                recordSale(db, s, priced, "card", std::nullopt, student.id);
+                db.exec("UPDATE students SET balance_kurus = balance_kurus - ? WHERE id = ?",
+                        {priced.totalKurus, student.id});
+                return asInt(
+                    (*db.one("SELECT balance_kurus FROM students WHERE id = ?", {student.id}))[0]);
+            });
+            Json sale = Json::object();
+            sale["student"] = student.name;
+            sale["total"] = static_cast<double>(priced.totalKurus) / 100.0;
+            sale["balance"] = static_cast<double>(balance) / 100.0;
+            reply(res, 200, Json{{"sale", sale}});
+        }));
 
-    server.Post("/api/pos/returns/lookup", route([&db, limit](const httplib::Request& req, httplib::Response& res) {
-        const Session s = authenticate(db, req);
-        const Student student = studentByCard(db, s, requiredText(parseBody(req, limit), "rfid_uid", "Kart kimliği gerekli."));
-        Json items = Json::array();
-        for (const Row& r : db.query(
-                 "SELECT si.id, si.product_name, si.paid_unit_kurus, si.quantity - si.returned_quantity, "
-                 "substr(s.created_at, 12, 5) FROM sale_items si JOIN sales s ON s.id = si.sale_id "
-                 "WHERE s.student_id = ? AND s.kind = 'card' AND substr(s.created_at, 1, 10) = ? "
-                 "AND si.quantity > si.returned_quantity ORDER BY s.created_at, si.id",
-                 {student.id, todayLocal()})) {
-            Json line = Json::object();
-            line["sale_item_id"] = asInt(r[0]);
-            line["product_name"] = asText(r[1]);
-            line["unit_price"] = static_cast<double>(asInt(r[2])) / 100.0;
-            line["remaining_quantity"] = asInt(r[3]);
-            line["sold_at"] = asText(r[4]);
-            items.push_back(std::move(line));
-        }
-        Json who = Json::object();
-        who["rfid_uid"] = student.card;
-        who["name"] = student.name;
-        who["class_name"] = student.className;
-        who["balance"] = static_cast<double>(student.balanceKurus) / 100.0;
-        who["balance_formatted"] = moneyText(student.balanceKurus);
-        Json out = Json::object();
-        out["student"] = std::move(who);
-        out["items"] = std::move(items);
-        reply(res, 200, out);
-    }));
-
-    server.Post("/api/pos/returns", route([&db, limit](const httplib::Request& req, httplib::Response& res) {
-        const Session s = authenticate(db, req);
-        const Json body = parseBody(req, limit);
-        const Student student = studentByCard(db, s, requiredText(body, "rfid_uid", "Kart kimliği gerekli."));
-        const auto items = body.find("items");
-        if (items == body.end() || !items->is_array() || items->empty())
-            throw invalid("items", "İade edilecek ürün seçin.");
-        const std::int64_t refund = db.transaction([&] {
-            std::int64_t total = 0;
-            for (const Json& item : *items) {
-                const auto id = item.is_object() ? item.find("sale_item_id") : item.end();
-                const auto quantity = item.is_object() ? item.find("quantity") : item.end();
-                if (!item.is_object() || id == item.end() || !id->is_number_integer() || quantity == item.end() ||
-                    !quantity->is_number_integer())
-                    throw invalid("items", "İade satırı geçersiz.");
-                const auto line = db.one(
-                    "SELECT si.paid_unit_kurus, si.quantity - si.returned_quantity FROM sale_items si "
-                    "JOIN sales s ON s.id = si.sale_id WHERE si.id = ? AND s.student_id = ? AND s.kind = 'card' "
-                    "AND substr(s.created_at, 1, 10) = ?",
-                    {id->get<std::int64_t>(), student.id, todayLocal()});
-                if (!line)
-                    throw invalid("items", "Bu satış iade edilemez.");
-                const std::int64_t wanted = quantity->get<std::int64_t>();
-                if (wanted < 1 || wanted > asInt((*line)[1]))
-                    throw invalid("items", "İade adedi satılandan fazla olamaz.");
-                const std::int64_t amount = asInt((*line)[0]) * wanted;
-                db.exec("UPDATE sale_items SET returned_quantity = returned_quantity + ? WHERE id = ?",
-                        {wanted, id->get<std::int64_t>()});
-                db.exec("INSERT INTO refunds (student_id, sale_item_id, quantity, amount_kurus, created_at) "
-                        "VALUES (?, ?, ?, ?, ?)",
-                        {student.id, id->get<std::int64_t>(), wanted, amount, nowLocal()});
-                total += amount;
+    server.Post(
+        "/api/pos/returns/lookup",
+        route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+            const Session s = authenticate(db, req);
+            const Student student = studentByCard(
+                db, s, requiredText(parseBody(req, limit), "rfid_uid", "Kart kimliği gerekli."));
+            Json items = Json::array();
+            for (const Row& r :
+                 db.query("SELECT si.id, si.product_name, si.paid_unit_kurus, si.quantity - "
+                          "si.returned_quantity, "
+                          "substr(s.created_at, 12, 5) FROM sale_items si JOIN sales s ON s.id = "
+                          "si.sale_id "
+                          "WHERE s.student_id = ? AND s.kind = 'card' AND substr(s.created_at, 1, "
+                          "10) = ? "
+                          "AND si.quantity > si.returned_quantity ORDER BY s.created_at, si.id",
+                          {student.id, todayLocal()})) {
+                Json line = Json::object();
+                line["sale_item_id"] = asInt(r[0]);
+                line["product_name"] = asText(r[1]);
+                line["unit_price"] = static_cast<double>(asInt(r[2])) / 100.0;
+                line["remaining_quantity"] = asInt(r[3]);
+                line["sold_at"] = asText(r[4]);
+                items.push_back(std::move(line));
             }
-            db.exec("UPDATE students SET balance_kurus = balance_kurus + ? WHERE id = ?", {total, student.id});
-            return total;
-        });
-        const std::int64_t balance = asInt((*db.one("SELECT balance_kurus FROM students WHERE id = ?", {student.id}))[0]);
-        Json who = Json::object();
-        who["name"] = student.name;
-        who["balance"] = static_cast<double>(balance) / 100.0;
-        who["balance_formatted"] = moneyText(balance);
-        Json out = Json::object();
-        out["refund_total"] = static_cast<double>(refund) / 100.0;
-        out["refund_total_formatted"] = moneyText(refund);
-        out["student"] = std::move(who);
-        reply(res, 200, out);
-    }));
+            Json who = Json::object();
+            who["rfid_uid"] = student.card;
+            who["name"] = student.name;
+            who["class_name"] = student.className;
+            who["balance"] = static_cast<double>(student.balanceKurus) / 100.0;
+            who["balance_formatted"] = moneyText(student.balanceKurus);
+            Json out = Json::object();
+            out["student"] = std::move(who);
+            out["items"] = std::move(items);
+            reply(res, 200, out);
+        }));
 
-    server.Post("/api/pos/demo-request", route([&db, limit](const httplib::Request& req, httplib::Response& res) {
-        const Json body = parseBody(req, limit);
-        const std::string school = trimmed(requiredText(body, "school_name", "Okul adı gerekli."));
-        const std::string contact = trimmed(requiredText(body, "contact_name", "Yetkili adı gerekli."));
-        const std::string phone = requiredText(body, "phone", "Telefon gerekli.");
-        const std::string city = requiredText(body, "city", "İl gerekli.");
-        const std::string district = requiredText(body, "district", "İlçe gerekli.");
-        const auto canteen = optionalText(body, "canteen_name");
-        const auto message = optionalText(body, "message");
-        const auto website = optionalText(body, "website");
-        std::optional<std::int64_t> students;
-        if (const auto it = body.find("student_count"); it != body.end() && !it->is_null()) {
-            if (!it->is_number_integer())
-                throw invalid("student_count", "Öğrenci sayısı tam sayı olmalı.");
-            students = it->get<std::int64_t>();
-        }
-        if (school.empty())
-            throw invalid("school_name", "Okul adı gerekli.");
-        if (contact.empty())
-            throw invalid("contact_name", "Yetkili adı gerekli.");
-        if (phone.size() != 10 || phone.find_first_not_of("0123456789") != std::string::npos || phone[0] != '5')
-            throw invalid("phone", "10 haneli cep numarası girin");
-        if (trimmed(city).empty() || trimmed(district).empty())
-            throw invalid("city", "İl ve ilçe seçimi zorunlu.");
-        // A filled trap field is a bot: thanked, not stored.
-        if (!website.value_or("").empty())
-            return reply(res, 200, Json{{"message", "Başvurunuz alındı."}});
-        db.exec("INSERT INTO demo_requests (school_name, canteen_name, contact_name, phone, city, district, "
-                "student_count, message, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {school, optionalValue(canteen), contact, phone, city, district,
-                 students ? SqlValue(*students) : SqlValue(std::monostate{}), optionalValue(message), nowLocal()});
-        reply(res, 200, Json{{"message", "Başvurunuz alındı."}});
-    }));
+    server.Post(
+        "/api/pos/returns",
+        route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+            const Session s = authenticate(db, req);
+            const Json body = parseBody(req, limit);
+            const Student student =
+                studentByCard(db, s, requiredText(body, "rfid_uid", "Kart kimliği gerekli."));
+            const auto items = body.find("items");
+            if (items == body.end() || !items->is_array() || items->empty())
+                throw invalid("items", "İade edilecek ürün seçin.");
+            const std::int64_t refund = db.transaction([&] {
+                std::int64_t total = 0;
+                for (const Json& item : *items) {
+                    const auto id = item.is_object() ? item.find("sale_item_id") : item.end();
+                    const auto quantity = item.is_object() ? item.find("quantity") : item.end();
+                    if (!item.is_object() || id == item.end() || !id->is_number_integer() ||
+                        quantity == item.end() || !quantity->is_number_integer())
+                        throw invalid("items", "İade satırı geçersiz.");
+                    const auto line = db.one("SELECT si.paid_unit_kurus, si.quantity - "
+                                             "si.returned_quantity FROM sale_items si "
+                                             "JOIN sales s ON s.id = si.sale_id WHERE si.id = ? "
+                                             "AND s.student_id = ? AND s.kind = 'card' "
+                                             "AND substr(s.created_at, 1, 10) = ?",
+                                             {id->get<std::int64_t>(), student.id, todayLocal()});
+                    if (!line)
+                        throw invalid("items", "Bu satış iade edilemez.");
+                    const std::int64_t wanted = quantity->get<std::int64_t>();
+                    if (wanted < 1 || wanted > asInt((*line)[1]))
+                        throw invalid("items", "İade adedi satılandan fazla olamaz.");
+                    const std::int64_t amount = asInt((*line)[0]) * wanted;
+                    db.exec("UPDATE sale_items SET returned_quantity = returned_quantity + ? WHERE "
+                            "id = ?",
+                            {wanted, id->get<std::int64_t>()});
+                    db.exec("INSERT INTO refunds (student_id, sale_item_id, quantity, "
+                            "amount_kurus, created_at) "
+                            "VALUES (?, ?, ?, ?, ?)",
+                            {student.id, id->get<std::int64_t>(), wanted, amount, nowLocal()});
+                    total += amount;
+                }
+                db.exec("UPDATE students SET balance_kurus = balance_kurus + ? WHERE id = ?",
+                        {total, student.id});
+                return total;
+            });
+            const std::int64_t balance = asInt(
+                (*db.one("SELECT balance_kurus FROM students WHERE id = ?", {student.id}))[0]);
+            Json who = Json::object();
+            who["name"] = student.name;
+            who["balance"] = static_cast<double>(balance) / 100.0;
+            who["balance_formatted"] = moneyText(balance);
+            Json out = Json::object();
+            out["refund_total"] = static_cast<double>(refund) / 100.0;
+            out["refund_total_formatted"] = moneyText(refund);
+            out["student"] = std::move(who);
+            reply(res, 200, out);
+        }));
+
+    server.Post(
+        "/api/pos/demo-request",
+        route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+            const Json body = parseBody(req, limit);
+            const std::string school =
+                trimmed(requiredText(body, "school_name", "Okul adı gerekli."));
+            const std::string contact =
+                trimmed(requiredText(body, "contact_name", "Yetkili adı gerekli."));
+            const std::string phone = requiredText(body, "phone", "Telefon gerekli.");
+            const std::string city = requiredText(body, "city", "İl gerekli.");
+            const std::string district = requiredText(body, "district", "İlçe gerekli.");
+            const auto canteen = optionalText(body, "canteen_name");
+            const auto message = optionalText(body, "message");
+            const auto website = optionalText(body, "website");
+            std::optional<std::int64_t> students;
+            if (const auto it = body.find("student_count"); it != body.end() && !it->is_null()) {
+                if (!it->is_number_integer())
+                    throw invalid("student_count", "Öğrenci sayısı tam sayı olmalı.");
+                students = it->get<std::int64_t>();
+            }
+            if (school.empty())
+                throw invalid("school_name", "Okul adı gerekli.");
+            if (contact.empty())
+                throw invalid("contact_name", "Yetkili adı gerekli.");
+            if (phone.size() != 10 || phone.find_first_not_of("0123456789") != std::string::npos ||
+                phone[0] != '5')
+                throw invalid("phone", "10 haneli cep numarası girin");
+            if (trimmed(city).empty() || trimmed(district).empty())
+                throw invalid("city", "İl ve ilçe seçimi zorunlu.");
+            // A filled trap field is a bot: thanked, not stored.
+            if (!website.value_or("").empty())
+                return reply(res, 200, Json{{"message", "Başvurunuz alındı."}});
+            db.exec("INSERT INTO demo_requests (school_name, canteen_name, contact_name, phone, "
+                    "city, district, "
+                    "student_count, message, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {school, optionalValue(canteen), contact, phone, city, district,
+                     students ? SqlValue(*students) : SqlValue(std::monostate{}),
+                     optionalValue(message), nowLocal()});
+            reply(res, 200, Json{{"message", "Başvurunuz alındı."}});
+        }));
 
     if (options.faultControl) {
         // Fault switches for tests and demos; present only when the server was started so.
-        server.Post("/__dev/faults", [&faults, limit](const httplib::Request& req, httplib::Response& res) {
+        server.Post("/__dev/faults", [&faults, limit](const httplib::Request& req,
+                                                      httplib::Response& res) {
             Json body;
             try {
                 body = parseBody(req, limit);
@@ -578,14 +626,16 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults, const 
             if (const auto v = body.find("unavailable"); v != body.end() && v->is_boolean())
                 faults.unavailable = v->get<bool>();
             if (const auto v = body.find("latency_ms"); v != body.end() && v->is_number_integer())
-                faults.latencyMs = static_cast<int>(std::clamp<std::int64_t>(v->get<std::int64_t>(), 0, 60000));
+                faults.latencyMs =
+                    static_cast<int>(std::clamp<std::int64_t>(v->get<std::int64_t>(), 0, 60000));
             if (const auto v = body.find("drop"); v != body.end() && v->is_boolean()) {
                 faults.drop = v->get<bool>();
                 faults.released.notify_all();
             }
-            reply(res, 200, Json{{"unavailable", faults.unavailable.load()},
-                                 {"latency_ms", faults.latencyMs.load()},
-                                 {"drop", faults.drop.load()}});
+            reply(res, 200,
+                  Json{{"unavailable", faults.unavailable.load()},
+                       {"latency_ms", faults.latencyMs.load()},
+                       {"drop", faults.drop.load()}});
         });
         server.Post("/__dev/revoke", [&db](const httplib::Request&, httplib::Response& res) {
             auto lock = db.lock();
@@ -596,7 +646,10 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults, const 
 
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty())
-            replyError(res, HttpError{res.status, res.status == 404 ? "Bulunamadı." : "İstek işlenemedi.", {}, {}});
+            replyError(res, HttpError{res.status,
+                                      res.status == 404 ? "Bulunamadı." : "İstek işlenemedi.",
+                                      {},
+                                      {}});
     });
 }
 

@@ -20,7 +20,7 @@ struct Faults {
     std::atomic<int> latencyMs{0};        // added before every answer
     std::atomic<bool> drop{false};        // no answer at all: the request is held, then closed
     std::mutex mutex;
-    std::condition_variable released;     // wakes held requests when `drop` is switched off
+    std::condition_variable released; // wakes held requests when `drop` is switched off
 };
 
 struct ServerOptions {
@@ -30,6 +30,7 @@ struct ServerOptions {
 };
 
 // The terminal's service contract over the database.
-void installRoutes(httplib::Server& server, Database& db, Faults& faults, const ServerOptions& options);
+void installRoutes(httplib::Server& server, Database& db, Faults& faults,
+                   const ServerOptions& options);
 
 } // namespace devserver

@@ -45,8 +45,7 @@ public:
 
     // Runs `body` inside a transaction: committed when it returns, rolled back when it throws.
     template <typename Body>
-    auto transaction(Body body)
-    {
+    auto transaction(Body body) {
         exec("BEGIN IMMEDIATE");
         try {
             if constexpr (std::is_void_v<decltype(body())>) {

@@ -19,7 +19,7 @@ struct DemoProduct {
 };
 
 constexpr std::array<const char*, 6> kCategories{"Sıcak İçecek", "Soğuk İçecek", "Tost & Sandviç",
-                                                 "Unlu Mamul", "Atıştırmalık", "Meyve"};
+                                                 "Unlu Mamul",   "Atıştırmalık", "Meyve"};
 
 constexpr std::array<DemoProduct, 40> kProducts{{
     {"Çay", 0, 1000, 500, 50, "8690000000011", true},
@@ -81,51 +81,62 @@ constexpr std::array<DemoStudent, 5> kStudents{{
 
 } // namespace
 
-std::string loadDemoData(Database& db, const std::string& setupCode)
-{
+std::string loadDemoData(Database& db, const std::string& setupCode) {
     return db.transaction([&] {
-        db.exec("INSERT INTO canteens (name) VALUES (?)", {std::string("Atatürk Anadolu Lisesi Kantini")});
+        db.exec("INSERT INTO canteens (name) VALUES (?)",
+                {std::string("Atatürk Anadolu Lisesi Kantini")});
         const std::int64_t canteen = db.lastInsertId();
         db.exec("INSERT INTO users (canteen_id, name, email, role) VALUES (?, ?, ?, ?)",
-                {canteen, std::string("Kantin Kasası"), std::string("kasa@kantin.test"), std::string("cashier")});
+                {canteen, std::string("Kantin Kasası"), std::string("kasa@kantin.test"),
+                 std::string("cashier")});
         const std::int64_t user = db.lastInsertId();
         db.exec("INSERT INTO setup_codes (code, user_id) VALUES (?, ?)", {setupCode, user});
 
         std::array<std::int64_t, kCategories.size()> categoryIds{};
         for (std::size_t i = 0; i < kCategories.size(); ++i) {
-            db.exec("INSERT INTO categories (canteen_id, name) VALUES (?, ?)", {canteen, std::string(kCategories[i])});
+            db.exec("INSERT INTO categories (canteen_id, name) VALUES (?, ?)",
+                    {canteen, std::string(kCategories[i])});
             categoryIds[i] = db.lastInsertId();
         }
         std::vector<std::int64_t> productIds;
         for (const DemoProduct& p : kProducts) {
-            db.exec("INSERT INTO products (canteen_id, category_id, name, price_kurus, stock, min_stock, barcode) "
+            db.exec("INSERT INTO products (canteen_id, category_id, name, price_kurus, stock, "
+                    "min_stock, barcode) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {canteen, categoryIds[static_cast<std::size_t>(p.category)], std::string(p.name),
-                     p.priceKurus, p.stock, p.minStock, std::string(p.barcode)});
+                    {canteen, categoryIds[static_cast<std::size_t>(p.category)],
+                     std::string(p.name), p.priceKurus, p.stock, p.minStock,
+                     std::string(p.barcode)});
             productIds.push_back(db.lastInsertId());
             if (p.favorite)
-                db.exec("INSERT INTO favorites (user_id, product_id) VALUES (?, ?)", {user, db.lastInsertId()});
+                db.exec("INSERT INTO favorites (user_id, product_id) VALUES (?, ?)",
+                        {user, db.lastInsertId()});
         }
         std::vector<std::int64_t> studentIds;
         for (const DemoStudent& s : kStudents) {
-            db.exec("INSERT INTO students (canteen_id, name, class_name, rfid_uid, balance_kurus) VALUES (?, ?, ?, ?, ?)",
-                    {canteen, std::string(s.name), std::string(s.className), std::string(s.card), s.balanceKurus});
+            db.exec("INSERT INTO students (canteen_id, name, class_name, rfid_uid, balance_kurus) "
+                    "VALUES (?, ?, ?, ?, ?)",
+                    {canteen, std::string(s.name), std::string(s.className), std::string(s.card),
+                     s.balanceKurus});
             studentIds.push_back(db.lastInsertId());
         }
 
         // Today's card purchases that can be returned: (student, product, quantity).
-        const std::array<std::array<int, 3>, 4> purchases{{{0, 12, 1}, {0, 6, 2}, {1, 18, 3}, {4, 25, 2}}};
+        const std::array<std::array<int, 3>, 4> purchases{
+            {{0, 12, 1}, {0, 6, 2}, {1, 18, 3}, {4, 25, 2}}};
         const std::string now = nowLocal();
         for (const auto& [student, product, quantity] : purchases) {
             const DemoProduct& p = kProducts[static_cast<std::size_t>(product)];
             const std::int64_t total = p.priceKurus * quantity;
-            db.exec("INSERT INTO sales (canteen_id, user_id, kind, student_id, subtotal_kurus, discount_kurus, "
-                    "total_kurus, created_at) VALUES (?, ?, 'card', ?, ?, 0, ?, ?)",
-                    {canteen, user, studentIds[static_cast<std::size_t>(student)], total, total, now});
-            db.exec("INSERT INTO sale_items (sale_id, product_id, product_name, unit_price_kurus, paid_unit_kurus, quantity) "
+            db.exec(
+                "INSERT INTO sales (canteen_id, user_id, kind, student_id, subtotal_kurus, "
+                "discount_kurus, "
+                "total_kurus, created_at) VALUES (?, ?, 'card', ?, ?, 0, ?, ?)",
+                {canteen, user, studentIds[static_cast<std::size_t>(student)], total, total, now});
+            db.exec("INSERT INTO sale_items (sale_id, product_id, product_name, unit_price_kurus, "
+                    "paid_unit_kurus, quantity) "
                     "VALUES (?, ?, ?, ?, ?, ?)",
-                    {db.lastInsertId(), productIds[static_cast<std::size_t>(product)], std::string(p.name),
-                     p.priceKurus, p.priceKurus, std::int64_t{quantity}});
+                    {db.lastInsertId(), productIds[static_cast<std::size_t>(product)],
+                     std::string(p.name), p.priceKurus, p.priceKurus, std::int64_t{quantity}});
         }
         return setupCode;
     });

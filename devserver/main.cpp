@@ -18,14 +18,12 @@ namespace {
 
 httplib::Server* g_server = nullptr;
 
-void stopOnSignal(int)
-{
+void stopOnSignal(int) {
     if (g_server)
         g_server->stop();
 }
 
-void usage()
-{
+void usage() {
     std::cerr << "usage: nelvo_devserver [--host 127.0.0.1] [--port 8787 | 0 for any] [--db FILE]\n"
                  "                       [--demo] [--setup-code 123456] [--cert FILE --key FILE]\n"
                  "                       [--faults] [--unavailable] [--latency-ms N] [--drop]\n"
@@ -35,8 +33,7 @@ void usage()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
     int port = 8787;
     std::string dbPath = ":memory:";
@@ -56,19 +53,35 @@ int main(int argc, char** argv)
             }
             return argv[++i];
         };
-        if (arg == "--host") host = next();
-        else if (arg == "--port") port = std::stoi(next());
-        else if (arg == "--db") dbPath = next();
-        else if (arg == "--demo") demo = true;
-        else if (arg == "--setup-code") setupCode = next();
-        else if (arg == "--cert") cert = next();
-        else if (arg == "--key") key = next();
-        else if (arg == "--faults") options.faultControl = true;
-        else if (arg == "--unavailable") faults.unavailable = true;
-        else if (arg == "--latency-ms") faults.latencyMs = std::stoi(next());
-        else if (arg == "--drop") faults.drop = true;
-        else if (arg == "--help" || arg == "-h") { usage(); return 0; }
-        else { usage(); return 2; }
+        if (arg == "--host")
+            host = next();
+        else if (arg == "--port")
+            port = std::stoi(next());
+        else if (arg == "--db")
+            dbPath = next();
+        else if (arg == "--demo")
+            demo = true;
+        else if (arg == "--setup-code")
+            setupCode = next();
+        else if (arg == "--cert")
+            cert = next();
+        else if (arg == "--key")
+            key = next();
+        else if (arg == "--faults")
+            options.faultControl = true;
+        else if (arg == "--unavailable")
+            faults.unavailable = true;
+        else if (arg == "--latency-ms")
+            faults.latencyMs = std::stoi(next());
+        else if (arg == "--drop")
+            faults.drop = true;
+        else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            usage();
+            return 2;
+        }
     }
 
     try {
@@ -77,9 +90,11 @@ int main(int argc, char** argv)
         if (demo) {
             const bool empty = !db.one("SELECT 1 FROM canteens LIMIT 1").has_value();
             if (empty) {
-                setupCode = devserver::loadDemoData(db, setupCode.empty() ? devserver::randomSetupCode() : setupCode);
+                setupCode = devserver::loadDemoData(
+                    db, setupCode.empty() ? devserver::randomSetupCode() : setupCode);
             } else if (!setupCode.empty()) {
-                db.exec("INSERT OR IGNORE INTO setup_codes (code, user_id) VALUES (?, (SELECT MIN(id) FROM users))",
+                db.exec("INSERT OR IGNORE INTO setup_codes (code, user_id) VALUES (?, (SELECT "
+                        "MIN(id) FROM users))",
                         {setupCode});
             } else if (const auto row = db.one("SELECT code FROM setup_codes LIMIT 1")) {
                 setupCode = devserver::asText((*row)[0]);
@@ -98,7 +113,8 @@ int main(int argc, char** argv)
         server->set_payload_max_length(8 * 1024 * 1024);
         devserver::installRoutes(*server, db, faults, options);
 
-        const int bound = port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);
+        const int bound = port == 0 ? server->bind_to_any_port(host)
+                                    : (server->bind_to_port(host, port) ? port : -1);
         if (bound <= 0) {
             std::cerr << "nelvo_devserver: cannot listen on " << host << ":" << port << "\n";
             return 1;

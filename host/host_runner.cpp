@@ -13,8 +13,7 @@ constexpr QPoint kOrigin{10, 10};
 constexpr QSize kSize{1366, 768};
 constexpr QSize kMinimumSize{1024, 640};
 
-EntryPoint resolveEntry(QLibrary& module)
-{
+EntryPoint resolveEntry(QLibrary& module) {
     if (!module.load())
         return nullptr;
     return reinterpret_cast<EntryPoint>(module.resolve(kEntryPoint));
@@ -22,8 +21,7 @@ EntryPoint resolveEntry(QLibrary& module)
 
 } // namespace
 
-int runHost(const QString& dataDir, const std::function<void(QQuickView&)>& onShown)
-{
+int runHost(const QString& dataDir, const std::function<void(QQuickView&)>& onShown) {
     // The module stays loaded for the life of the process: QML types and resources live in it.
     static QLibrary module;
     module.setFileName(dataDir + QStringLiteral("/app.so"));

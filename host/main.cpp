@@ -2,8 +2,7 @@
 
 #include <QGuiApplication>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     return nelvo::host::runHost(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
 }

@@ -19,8 +19,7 @@ struct Failure {
 
 // Runs one call and answers either the decoded object or the exception's fields.
 template <typename Call>
-std::variant<Json, Failure> outcomeOf(Call call)
-{
+std::variant<Json, Failure> outcomeOf(Call call) {
     try {
         return await(call());
     } catch (const ApiException& e) {
@@ -37,23 +36,27 @@ Q_DECLARE_METATYPE(nelvo::test::HeaderList)
 class ApiClientTest : public QObject {
     Q_OBJECT
 private slots:
-    void uri_data()
-    {
+    void uri_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "https://api.test" << "/api/pos/me" << "https://api.test/api/pos/me";
-        QTest::newRow("path without slash") << "https://api.test" << "api/pos/me"
+        QTest::newRow("plain") << "https://api.test"
+                               << "/api/pos/me"
+                               << "https://api.test/api/pos/me";
+        QTest::newRow("path without slash") << "https://api.test"
+                                            << "api/pos/me"
                                             << "https://api.test/api/pos/me";
-        QTest::newRow("several trailing slashes") << "https://api.test///" << "api/pos/me"
+        QTest::newRow("several trailing slashes") << "https://api.test///"
+                                                  << "api/pos/me"
                                                   << "https://api.test/api/pos/me";
-        QTest::newRow("slash on both sides") << "https://api.test/" << "/api/pos/me"
+        QTest::newRow("slash on both sides") << "https://api.test/"
+                                             << "/api/pos/me"
                                              << "https://api.test/api/pos/me";
-        QTest::newRow("base with prefix") << "https://h.test/kantin/" << "api/pos/me"
+        QTest::newRow("base with prefix") << "https://h.test/kantin/"
+                                          << "api/pos/me"
                                           << "https://h.test/kantin/api/pos/me";
     }
-    void uri()
-    {
+    void uri() {
         QFETCH(QString, base);
         QFETCH(QString, path);
         QFETCH(QString, expected);
@@ -61,8 +64,7 @@ private slots:
     }
 
     // Every reply shape the terminal must read, over a real socket.
-    void decode_data()
-    {
+    void decode_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<HeaderList>("headers");
         QTest::addColumn<QByteArray>("body");
@@ -76,62 +78,62 @@ private slots:
         const HeaderList json{{"Content-Type", "application/json"}};
         QTest::newRow("204") << 204 << HeaderList{} << QByteArray() << true << "{}" << 0 << "" << 0;
         QTest::newRow("200 empty") << 200 << json << QByteArray() << true << "{}" << 0 << "" << 0;
-        QTest::newRow("200 array") << 200 << json << QByteArray("[1,2]") << true << "{}" << 0 << "" << 0;
-        QTest::newRow("200 null") << 200 << json << QByteArray("null") << true << "{}" << 0 << "" << 0;
+        QTest::newRow("200 array")
+            << 200 << json << QByteArray("[1,2]") << true << "{}" << 0 << "" << 0;
+        QTest::newRow("200 null") << 200 << json << QByteArray("null") << true << "{}" << 0 << ""
+                                  << 0;
         QTest::newRow("200 object keeps member order")
             << 200 << json << QByteArray(R"({"z":1,"a":{"y":2,"b":3}})") << true
             << R"({"z":1,"a":{"y":2,"b":3}})" << 0 << "" << 0;
-        QTest::newRow("422 message")
-            << 422 << json << QByteArray(R"({"message":"Kod geçersiz."})") << false
-            << "Kod geçersiz." << 422 << "" << 0;
+        QTest::newRow("422 message") << 422 << json << QByteArray(R"({"message":"Kod geçersiz."})")
+                                     << false << "Kod geçersiz." << 422 << "" << 0;
         QTest::newRow("422 errors: first list in text order")
             << 422 << json
             << QByteArray(R"({"errors":{"zeta":["Z hatası","ikinci"],"alpha":["A hatası"]}})")
             << false << "Z hatası" << 422 << "" << 0;
         QTest::newRow("422 errors: first entry a text")
-            << 422 << json << QByteArray(R"({"errors":{"code":"Tek hata"}})") << false
-            << "Tek hata" << 422 << "" << 0;
+            << 422 << json << QByteArray(R"({"errors":{"code":"Tek hata"}})") << false << "Tek hata"
+            << 422 << "" << 0;
         QTest::newRow("empty message, empty errors")
             << 422 << json << QByteArray(R"({"message":"","errors":{}})") << false
             << "İstek başarısız (422)." << 422 << "" << 0;
         QTest::newRow("empty message, first errors entry empty list")
-            << 422 << json << QByteArray(R"({"message":"","errors":{"a":[],"b":["x"]}})")
-            << false << "İstek başarısız (422)." << 422 << "" << 0;
+            << 422 << json << QByteArray(R"({"message":"","errors":{"a":[],"b":["x"]}})") << false
+            << "İstek başarısız (422)." << 422 << "" << 0;
         QTest::newRow("null message falls to errors")
-            << 422 << json << QByteArray(R"({"message":null,"errors":{"a":["Alan boş"]}})")
-            << false << "Alan boş" << 422 << "" << 0;
+            << 422 << json << QByteArray(R"({"message":null,"errors":{"a":["Alan boş"]}})") << false
+            << "Alan boş" << 422 << "" << 0;
         QTest::newRow("number message and code as text")
             << 409 << json << QByteArray(R"({"message":42,"code":7})") << false << "42" << 409
             << "7" << 0;
         QTest::newRow("500 empty") << 500 << HeaderList{} << QByteArray() << false
                                    << "İstek başarısız (500)." << 500 << "" << 0;
-        QTest::newRow("401 empty ends the session")
-            << 401 << HeaderList{} << QByteArray() << false << "İstek başarısız (401)." << 401
-            << "" << 1;
+        QTest::newRow("401 empty ends the session") << 401 << HeaderList{} << QByteArray() << false
+                                                    << "İstek başarısız (401)." << 401 << "" << 1;
         QTest::newRow("403 other code does not")
-            << 403 << json << QByteArray(R"({"message":"Yetki yok","code":"forbidden"})")
-            << false << "Yetki yok" << 403 << "forbidden" << 0;
+            << 403 << json << QByteArray(R"({"message":"Yetki yok","code":"forbidden"})") << false
+            << "Yetki yok" << 403 << "forbidden" << 0;
         QTest::newRow("403 device_revoked does")
             << 403 << json << QByteArray(R"({"message":"Başka cihaz","code":"device_revoked"})")
             << false << "Başka cihaz" << 403 << "device_revoked" << 1;
         QTest::newRow("419 session_invalid does")
             << 419 << json << QByteArray(R"({"code":"session_invalid"})") << false
             << "İstek başarısız (419)." << 419 << "session_invalid" << 1;
-        QTest::newRow("HTML page with 200")
-            << 200 << HeaderList{{"Content-Type", "text/html"}}
-            << QByteArray("<html><body>Bakım</body></html>") << false << kNetwork << -1
-            << "network" << 0;
+        QTest::newRow("HTML page with 200") << 200 << HeaderList{{"Content-Type", "text/html"}}
+                                            << QByteArray("<html><body>Bakım</body></html>")
+                                            << false << kNetwork << -1 << "network" << 0;
         QTest::newRow("HTML page with 502")
             << 502 << HeaderList{{"Content-Type", "text/html; charset=utf-8"}}
             << QByteArray("<!DOCTYPE html><p>Bad gateway</p>") << false << kNetwork << -1
             << "network" << 0;
         QTest::newRow("Latin-1: text/plain without charset")
             << 422 << HeaderList{{"Content-Type", "text/plain"}}
-            << QByteArray("{\"message\":\"S\xfct bitti\"}") << false << u"Süt bitti"_qs << 422
-            << "" << 0;
-        QTest::newRow("Latin-1: no Content-Type at all")
-            << 422 << HeaderList{} << QByteArray("{\"message\":\"\xc7" "ay\"}") << false
-            << u"Çay"_qs << 422 << "" << 0;
+            << QByteArray("{\"message\":\"S\xfct bitti\"}") << false << u"Süt bitti"_qs << 422 << ""
+            << 0;
+        QTest::newRow("Latin-1: no Content-Type at all") << 422 << HeaderList{}
+                                                         << QByteArray("{\"message\":\"\xc7"
+                                                                       "ay\"}")
+                                                         << false << u"Çay"_qs << 422 << "" << 0;
         QTest::newRow("Latin-1 by charset alias on JSON")
             << 422 << HeaderList{{"Content-Type", "application/json; charset=\"latin1\""}}
             << QByteArray("{\"message\":\"S\xfct\"}") << false << u"Süt"_qs << 422 << "" << 0;
@@ -151,8 +153,7 @@ private slots:
             << 422 << HeaderList{{"Content-Type", "application/json; charset=windows-1254"}}
             << QByteArray("{\"message\":\"\xfc\"}") << false << u"ü"_qs << 422 << "" << 0;
     }
-    void decode()
-    {
+    void decode() {
         QFETCH(int, status);
         QFETCH(HeaderList, headers);
         QFETCH(QByteArray, body);
@@ -178,9 +179,8 @@ private slots:
         for (const bool isPost : {false, true}) {
             calls = 0;
             callerHasError = false;
-            const auto outcome = outcomeOf([&] {
-                return isPost ? client.post("/api/x") : client.get("/api/x");
-            });
+            const auto outcome =
+                outcomeOf([&] { return isPost ? client.post("/api/x") : client.get("/api/x"); });
             callerHasError = true;
             if (succeeds) {
                 if (const auto* failure = std::get_if<Failure>(&outcome))
@@ -197,8 +197,7 @@ private slots:
         }
     }
 
-    void derivedFlags()
-    {
+    void derivedFlags() {
         QVERIFY(ApiException("x", 401).isSessionLock());
         QVERIFY(!ApiException("x", 403, QString("other")).isSessionLock());
         QVERIFY(ApiException("Sepet boş.").isNetworkError());
@@ -208,8 +207,7 @@ private slots:
                  u"Yeni cihazda oturum açıldığından dolayı şu an POS kullanılamıyor."_qs);
     }
 
-    void getTimesOutWherePostStillWaits()
-    {
+    void getTimesOutWherePostStillWaits() {
         // The 10 s and 15 s limits, scaled down by ten with their ratio kept.
         TestHttpServer server;
         QVERIFY(server.start());
@@ -230,8 +228,7 @@ private slots:
         QVERIFY(std::get<Json>(post)["ok"] == true);
     }
 
-    void sendsTheContractHeadersAndBody()
-    {
+    void sendsTheContractHeadersAndBody() {
         TestHttpServer server;
         QVERIFY(server.start());
         server.setDefaultReply(ScriptedReply::json(200, "{}"));
@@ -254,7 +251,10 @@ private slots:
         QCOMPARE(post.path, QByteArray("/api/pos/checkout"));
         QCOMPARE(post.header("Accept"), QByteArray("application/json"));
         QCOMPARE(post.header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(post.body, QByteArray(R"({"rfid_uid":"04A1","client_sale_id":"c-1","items":[{"product_id":7,"quantity":2}],"note":"Çay"})"));
+        QCOMPARE(
+            post.body,
+            QByteArray(
+                R"({"rfid_uid":"04A1","client_sale_id":"c-1","items":[{"product_id":7,"quantity":2}],"note":"Çay"})"));
         for (const RecordedRequest& unpaired : {server.requests()[0], server.requests()[1]})
             QVERIFY(!unpaired.hasHeader("Authorization"));
         const RecordedRequest& get = server.requests()[1];
@@ -266,15 +266,13 @@ private slots:
         QVERIFY(noBody.body.isEmpty());
     }
 
-    void unreachableServersAreNetworkFailures_data()
-    {
+    void unreachableServersAreNetworkFailures_data() {
         QTest::addColumn<QString>("base");
         QTest::newRow("connection refused") << "http://127.0.0.1:1";
         QTest::newRow("empty base") << "";
         QTest::newRow("not a URI") << "https://exa mple.test";
     }
-    void unreachableServersAreNetworkFailures()
-    {
+    void unreachableServersAreNetworkFailures() {
         QFETCH(QString, base);
         ApiClient client(base);
         const auto outcome = outcomeOf([&] { return client.get("/api/pos/me"); });
@@ -283,8 +281,7 @@ private slots:
         QVERIFY(!std::get<Failure>(outcome).status);
     }
 
-    void selfSignedCertificateIsRefused()
-    {
+    void selfSignedCertificateIsRefused() {
         TestHttpServer server(TestHttpServer::Mode::Https);
         QVERIFY(server.start());
         server.setDefaultReply(ScriptedReply::json(200, R"({"user":{"id":1}})"));
@@ -297,8 +294,7 @@ private slots:
         QCOMPARE(server.requests().size(), 0);
     }
 
-    void redirectIsNotFollowed()
-    {
+    void redirectIsNotFollowed() {
         TestHttpServer server;
         QVERIFY(server.start());
         server.setDefaultReply({302, {{"Location", "http://127.0.0.1:1/elsewhere"}}, {}, 0, false});

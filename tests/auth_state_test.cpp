@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "json_literal.h"
 #include "models/data_error.h"
 #include "services/device_ids.h"
 #include "services/fixed_device_info.h"
@@ -6,7 +7,6 @@
 #include "services/memory_credential_store.h"
 #include "services/memory_settings_store.h"
 #include "state/auth_state.h"
-#include "json_literal.h"
 #include "test_http_server.h"
 
 #include <QFile>
@@ -20,7 +20,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray kUser = j("{'user':{'id':7,'name':'Kantin Görevlisi','email':null,'role':'cashier','canteen_id':3,'canteen_name':'Atatürk Lisesi Kantini'}}");
+const QByteArray kUser = j("{'user':{'id':7,'name':'Kantin "
+                           "Görevlisi','email':null,'role':'cashier','canteen_id':3,'canteen_name':"
+                           "'Atatürk Lisesi Kantini'}}");
 
 // A session against a scripted server, with in-memory stores that the test fills first.
 struct Fixture {
@@ -31,22 +33,19 @@ struct Fixture {
     std::unique_ptr<AuthState> auth;
     std::unique_ptr<QSignalSpy> changes;
 
-    Fixture()
-    {
+    Fixture() {
         server.start();
         device.description = {QStringLiteral("{M-1}"), QStringLiteral("kasa1.okul.local")};
     }
 
-    void start(std::chrono::milliseconds heartbeat = 1h)
-    {
-        auth = std::make_unique<AuthState>(settings, credentials, device,
-                                           AuthState::Options{server.baseUrl(), heartbeat,
-                                                              ApiTimeouts{2000ms, 3000ms}});
+    void start(std::chrono::milliseconds heartbeat = 1h) {
+        auth = std::make_unique<AuthState>(
+            settings, credentials, device,
+            AuthState::Options{server.baseUrl(), heartbeat, ApiTimeouts{2000ms, 3000ms}});
         changes = std::make_unique<QSignalSpy>(auth.get(), &AuthState::changed);
     }
 
-    void startPaired(std::chrono::milliseconds heartbeat = 1h)
-    {
+    void startPaired(std::chrono::milliseconds heartbeat = 1h) {
         credentials.setToken(QStringLiteral("tok"));
         server.setDefaultReply(ScriptedReply::json(200, kUser));
         start(heartbeat);
@@ -57,8 +56,7 @@ struct Fixture {
 
 bool isDown = false;
 
-ScriptedReply downOrUser(const RecordedRequest&)
-{
+ScriptedReply downOrUser(const RecordedRequest&) {
     return isDown ? ScriptedReply{200, {}, {}, 0, true} : ScriptedReply::json(200, kUser);
 }
 
@@ -67,8 +65,7 @@ ScriptedReply downOrUser(const RecordedRequest&)
 class AuthStateTest : public QObject {
     Q_OBJECT
 private slots:
-    void firstStartWithoutTokenSendsNothing()
-    {
+    void firstStartWithoutTokenSendsNothing() {
         Fixture f;
         f.start();
         QTRY_VERIFY(!f.auth->loading());
@@ -79,8 +76,7 @@ private slots:
         QCOMPARE(f.server.requests().size(), 0);
     }
 
-    void storedTokenRestoresTheUser()
-    {
+    void storedTokenRestoresTheUser() {
         Fixture f;
         f.startPaired();
         QCOMPARE(f.server.requests().size(), 1);
@@ -94,15 +90,14 @@ private slots:
         QVERIFY(f.auth->heartbeatRunning());
     }
 
-    void serverDownOpensOfflineUntilAGoodCheck_data()
-    {
+    void serverDownOpensOfflineUntilAGoodCheck_data() {
         QTest::addColumn<QString>("storedCanteen");
         QTest::addColumn<QString>("shownName");
-        QTest::newRow("stored canteen name") << u"Fen Lisesi Kantini"_qs << u"Fen Lisesi Kantini"_qs;
+        QTest::newRow("stored canteen name")
+            << u"Fen Lisesi Kantini"_qs << u"Fen Lisesi Kantini"_qs;
         QTest::newRow("none stored") << QString() << u"Nelvo POS"_qs;
     }
-    void serverDownOpensOfflineUntilAGoodCheck()
-    {
+    void serverDownOpensOfflineUntilAGoodCheck() {
         QFETCH(QString, storedCanteen);
         QFETCH(QString, shownName);
         Fixture f;
@@ -131,17 +126,17 @@ private slots:
         QCOMPARE(f.changes->size(), 1);
     }
 
-    void startUpRefusals_data()
-    {
+    void startUpRefusals_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("locked");
         QTest::newRow("401 empty body") << 401 << QByteArray() << true;
-        QTest::newRow("403 device_revoked") << 403 << QByteArray(j("{'code':'device_revoked'}")) << true;
-        QTest::newRow("403 without a lock code") << 403 << QByteArray(j("{'message':'Yasak'}")) << false;
+        QTest::newRow("403 device_revoked")
+            << 403 << QByteArray(j("{'code':'device_revoked'}")) << true;
+        QTest::newRow("403 without a lock code")
+            << 403 << QByteArray(j("{'message':'Yasak'}")) << false;
     }
-    void startUpRefusals()
-    {
+    void startUpRefusals() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, locked);
@@ -169,8 +164,7 @@ private slots:
         QVERIFY(!f.auth->takeLockDialogSlot());
     }
 
-    void heartbeatReplies_data()
-    {
+    void heartbeatReplies_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("drop");
         QTest::addColumn<bool>("goesOffline");
@@ -181,8 +175,7 @@ private slots:
         QTest::newRow("no reply marks offline") << 200 << true << true;
         QTest::newRow("200 without a user marks offline") << 200 << false << true;
     }
-    void heartbeatReplies()
-    {
+    void heartbeatReplies() {
         QFETCH(int, status);
         QFETCH(bool, drop);
         QFETCH(bool, goesOffline);
@@ -198,18 +191,18 @@ private slots:
         QVERIFY(f.auth->heartbeatRunning());
     }
 
-    void checkNotifiesOnlyOnVisibleChange_data()
-    {
+    void checkNotifiesOnlyOnVisibleChange_data() {
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<int>("notifications");
         QTest::newRow("same id and name") << kUser << 0;
         QTest::newRow("only the canteen changed")
-            << QByteArray(j("{'user':{'id':7,'name':'Kantin Görevlisi','canteen_name':'Yeni'}}")) << 0;
+            << QByteArray(j("{'user':{'id':7,'name':'Kantin Görevlisi','canteen_name':'Yeni'}}"))
+            << 0;
         QTest::newRow("another name") << QByteArray(j("{'user':{'id':7,'name':'Ayşe'}}")) << 1;
-        QTest::newRow("another id") << QByteArray(j("{'user':{'id':8,'name':'Kantin Görevlisi'}}")) << 1;
+        QTest::newRow("another id")
+            << QByteArray(j("{'user':{'id':8,'name':'Kantin Görevlisi'}}")) << 1;
     }
-    void checkNotifiesOnlyOnVisibleChange()
-    {
+    void checkNotifiesOnlyOnVisibleChange() {
         QFETCH(QByteArray, user);
         QFETCH(int, notifications);
         Fixture f;
@@ -221,8 +214,7 @@ private slots:
         QCOMPARE(f.settings.value("canteen_name"), u"Atatürk Lisesi Kantini"_qs);
     }
 
-    void lockFromAnotherCallStopsTheHeartbeatOnce()
-    {
+    void lockFromAnotherCallStopsTheHeartbeatOnce() {
         Fixture f;
         f.startPaired();
         f.server.setDefaultReply(ScriptedReply::json(401, j("{'code':'device_revoked'}")));
@@ -259,8 +251,7 @@ private slots:
         QVERIFY(f.auth->takeLockDialogSlot());
     }
 
-    void checkDropsAReplyThatArrivesAfterTheSessionEnded()
-    {
+    void checkDropsAReplyThatArrivesAfterTheSessionEnded() {
         Fixture f;
         f.startPaired();
         f.server.setHandler([](const RecordedRequest& r) {
@@ -277,8 +268,7 @@ private slots:
         QVERIFY(!f.auth->user());
     }
 
-    void activatePairsAndStoresTheToken()
-    {
+    void activatePairsAndStoresTheToken() {
         Fixture f;
         f.start();
         QTRY_VERIFY(!f.auth->loading());
@@ -308,30 +298,31 @@ private slots:
                                    j("','device_name':'kasa1.okul.local','platform':'windows'}"));
         // Later calls carry the new token.
         await(f.auth->checkSession());
-        QCOMPARE(f.server.requests().last().header("Authorization"), QByteArray("Bearer new-token"));
+        QCOMPARE(f.server.requests().last().header("Authorization"),
+                 QByteArray("Bearer new-token"));
     }
 
-    void activateFailures_data()
-    {
+    void activateFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("drop");
         QTest::addColumn<QString>("error");
         const QString network = u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs;
-        QTest::newRow("refused code") << 422 << QByteArray(j("{'message':'Kurulum kodu geçersiz.'}"))
-                                      << false << u"Kurulum kodu geçersiz."_qs;
+        QTest::newRow("refused code")
+            << 422 << QByteArray(j("{'message':'Kurulum kodu geçersiz.'}")) << false
+            << u"Kurulum kodu geçersiz."_qs;
         QTest::newRow("401 is an ordinary error")
             << 401 << QByteArray(j("{'message':'Kod süresi doldu.'}")) << false
             << u"Kod süresi doldu."_qs;
         QTest::newRow("no reply") << 200 << QByteArray() << true << network;
-        QTest::newRow("token missing") << 200 << QByteArray(j("{'user':{'id':1}}")) << false << network;
-        QTest::newRow("token not text") << 200 << QByteArray(j("{'token':5,'user':{'id':1}}"))
-                                        << false << network;
+        QTest::newRow("token missing")
+            << 200 << QByteArray(j("{'user':{'id':1}}")) << false << network;
+        QTest::newRow("token not text")
+            << 200 << QByteArray(j("{'token':5,'user':{'id':1}}")) << false << network;
         QTest::newRow("user id not an integer")
             << 200 << QByteArray(j("{'token':'t','user':{'id':'1'}}")) << false << network;
     }
-    void activateFailures()
-    {
+    void activateFailures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, drop);
@@ -352,15 +343,13 @@ private slots:
         QCOMPARE(f.changes->size(), 2);
     }
 
-    void activateFailsWhenTheDeviceCannotBeDescribedOrStored_data()
-    {
+    void activateFailsWhenTheDeviceCannotBeDescribedOrStored_data() {
         QTest::addColumn<bool>("deviceFails");
         QTest::addColumn<bool>("storeFails");
         QTest::newRow("device information") << true << false;
         QTest::newRow("credential store") << false << true;
     }
-    void activateFailsWhenTheDeviceCannotBeDescribedOrStored()
-    {
+    void activateFailsWhenTheDeviceCannotBeDescribedOrStored() {
         QFETCH(bool, deviceFails);
         QFETCH(bool, storeFails);
         Fixture f;
@@ -371,14 +360,14 @@ private slots:
         if (storeFails)
             f.credentials.failNext();
         await(f.auth->activate("111111"));
-        QCOMPARE(f.auth->error(), u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs);
+        QCOMPARE(f.auth->error(),
+                 u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs);
         QVERIFY(!f.auth->user());
         QVERIFY(!f.auth->heartbeatRunning());
         QCOMPARE(f.server.requests().size(), deviceFails ? 0 : 1);
     }
 
-    void deviceIdsAreStable()
-    {
+    void deviceIdsAreStable() {
         Fixture f;
         f.start();
         QTRY_VERIFY(!f.auth->loading());
@@ -398,16 +387,14 @@ private slots:
         QVERIFY(after["uuid2"] != before["uuid2"]);
     }
 
-    void deviceIdsWithoutAMachineId_data()
-    {
+    void deviceIdsWithoutAMachineId_data() {
         QTest::addColumn<QVariant>("stored"); // null: never stored
         QTest::addColumn<bool>("expectNew");
         QTest::newRow("stored id is kept") << QVariant(u"old-id"_qs) << false;
         QTest::newRow("stored empty id is kept") << QVariant(QString()) << false;
         QTest::newRow("nothing stored: a new one") << QVariant() << true;
     }
-    void deviceIdsWithoutAMachineId()
-    {
+    void deviceIdsWithoutAMachineId() {
         QFETCH(QVariant, stored);
         QFETCH(bool, expectNew);
         MemorySettingsStore settings;
@@ -423,8 +410,7 @@ private slots:
         QCOMPARE(ids.platform, u"windows"_qs);
     }
 
-    void legacyTokenMovesIntoTheCredentialStore()
-    {
+    void legacyTokenMovesIntoTheCredentialStore() {
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
         TestHttpServer server;
@@ -445,8 +431,7 @@ private slots:
         QVERIFY(!file.readAll().contains("legacy-secret-token"));
     }
 
-    void legacyTokenStaysWhenTheStoreRefusesIt()
-    {
+    void legacyTokenStaysWhenTheStoreRefusesIt() {
         MemorySettingsStore settings;
         settings.setValue("api_token", "legacy");
         MemoryCredentialStore credentials;
@@ -461,8 +446,7 @@ private slots:
         QCOMPARE(settings.value("api_token"), u"legacy"_qs); // tried again next start
     }
 
-    void pairedTokenNeverReachesTheSettingsFile()
-    {
+    void pairedTokenNeverReachesTheSettingsFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
         TestHttpServer server;
@@ -484,8 +468,7 @@ private slots:
         QVERIFY(!text.contains("paired-secret-token"));
     }
 
-    void storedBaseUrlIsUsedForTheRestore()
-    {
+    void storedBaseUrlIsUsedForTheRestore() {
         TestHttpServer other;
         QVERIFY(other.start());
         other.setDefaultReply(ScriptedReply::json(200, kUser));
@@ -498,13 +481,16 @@ private slots:
         QCOMPARE(f.server.requests().size(), 0);
     }
 
-    void userParsing_data()
-    {
+    void userParsing_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("all members") << QByteArray(j("{'id':1,'name':'A','email':'a@b','role':'r','canteen_id':2,'canteen_name':'K'}")) << true;
+        QTest::newRow("all members") << QByteArray(j("{'id':1,'name':'A','email':'a@b','role':'r','"
+                                                     "canteen_id':2,'canteen_name':'K'}"))
+                                     << true;
         QTest::newRow("only id") << QByteArray(j("{'id':1}")) << true;
-        QTest::newRow("nulls") << QByteArray(j("{'id':1,'name':null,'email':null,'role':null,'canteen_id':null,'canteen_name':null}")) << true;
+        QTest::newRow("nulls") << QByteArray(j("{'id':1,'name':null,'email':null,'role':null,'"
+                                               "canteen_id':null,'canteen_name':null}"))
+                               << true;
         QTest::newRow("id missing") << QByteArray(j("{'name':'A'}")) << false;
         QTest::newRow("id as text") << QByteArray(j("{'id':'1'}")) << false;
         QTest::newRow("id fractional") << QByteArray(j("{'id':1.5}")) << false;
@@ -512,10 +498,10 @@ private slots:
         QTest::newRow("email a number") << QByteArray(j("{'id':1,'email':5}")) << false;
         QTest::newRow("role a list") << QByteArray(j("{'id':1,'role':[]}")) << false;
         QTest::newRow("canteen_id as text") << QByteArray(j("{'id':1,'canteen_id':'2'}")) << false;
-        QTest::newRow("canteen_name a bool") << QByteArray(j("{'id':1,'canteen_name':true}")) << false;
+        QTest::newRow("canteen_name a bool")
+            << QByteArray(j("{'id':1,'canteen_name':true}")) << false;
     }
-    void userParsing()
-    {
+    void userParsing() {
         QFETCH(QByteArray, json);
         QFETCH(bool, valid);
         const Json object = Json::parse(json.toStdString());

@@ -12,8 +12,7 @@ class CredentialStoreTest : public QObject {
 private slots:
     // The real store: the Secret Service on Linux. scripts/test provides an unlocked
     // throwaway keyring and sets NELVO_REQUIRE_KEYRING so that this never silently skips.
-    void realStoreRoundTripsAToken()
-    {
+    void realStoreRoundTripsAToken() {
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
             if (qEnvironmentVariableIsSet("NELVO_REQUIRE_KEYRING"))
                 QFAIL("no session bus: the credential store cannot be reached");
@@ -35,8 +34,7 @@ private slots:
         await(store.deleteToken());
     }
 
-    void memoryStoreCanBeMadeToFail()
-    {
+    void memoryStoreCanBeMadeToFail() {
         MemoryCredentialStore store;
         await(store.writeToken("t"));
         store.failNext();

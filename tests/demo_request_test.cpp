@@ -21,8 +21,7 @@ namespace {
 const QString kPlaces = QStringLiteral(NELVO_ASSETS "/data/tr-il-ilce.json");
 
 // A form with its place list, filled with a valid application.
-void fillValid(DemoRequestDialog& form)
-{
+void fillValid(DemoRequestDialog& form) {
     form.loadCities(kPlaces);
     form.setProperty("schoolName", u"  Fen Lisesi "_qs);
     form.setProperty("contactName", u"Ali Veli"_qs);
@@ -32,8 +31,7 @@ void fillValid(DemoRequestDialog& form)
 }
 
 // The form alone in a window.
-void showForm(QQuickView& view)
-{
+void showForm(QQuickView& view) {
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1000, 800);
@@ -48,51 +46,62 @@ void showForm(QQuickView& view)
 class DemoRequestTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         NelvoPosApp::applyApplicationLook();
         NelvoPosApp::setAssetsDir(QStringLiteral(NELVO_ASSETS));
     }
 
-    void phoneFilter_data()
-    {
+    void phoneFilter_data() {
         QTest::addColumn<QString>("previous");
         QTest::addColumn<QString>("edited");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("0532 pasted") << "" << "0532" << "532";
-        QTest::newRow("a leading zero typed") << "" << "0" << "";
-        QTest::newRow("letters and spaces") << "53" << "53a 2" << "532";
-        QTest::newRow("an eleventh digit is refused") << "5321234567" << "53212345678" << "5321234567";
-        QTest::newRow("a long paste is cut") << "" << "532 123 45 67 89" << "5321234567";
-        QTest::newRow("zeros go after the cut to ten") << "" << "00000532123456789" << "53212";
+        QTest::newRow("0532 pasted") << ""
+                                     << "0532"
+                                     << "532";
+        QTest::newRow("a leading zero typed") << ""
+                                              << "0"
+                                              << "";
+        QTest::newRow("letters and spaces") << "53"
+                                            << "53a 2"
+                                            << "532";
+        QTest::newRow("an eleventh digit is refused") << "5321234567"
+                                                      << "53212345678"
+                                                      << "5321234567";
+        QTest::newRow("a long paste is cut") << ""
+                                             << "532 123 45 67 89"
+                                             << "5321234567";
+        QTest::newRow("zeros go after the cut to ten") << ""
+                                                       << "00000532123456789"
+                                                       << "53212";
     }
-    void phoneFilter()
-    {
+    void phoneFilter() {
         QFETCH(QString, previous);
         QFETCH(QString, edited);
         QFETCH(QString, kept);
         QCOMPARE(DemoRequestDialog::filterPhone(previous, edited), kept);
     }
 
-    void phoneRules_data()
-    {
+    void phoneRules_data() {
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("empty") << "  " << "Bu alan zorunlu";
-        QTest::newRow("leading zero") << "0532123456" << "Telefon 0 ile başlamamalı";
-        QTest::newRow("nine digits") << "532123456" << "10 haneli cep numarası girin";
-        QTest::newRow("not all digits") << "53212345a7" << "Geçerli bir telefon girin";
-        QTest::newRow("ten digits") << "5321234567" << "";
+        QTest::newRow("empty") << "  "
+                               << "Bu alan zorunlu";
+        QTest::newRow("leading zero") << "0532123456"
+                                      << "Telefon 0 ile başlamamalı";
+        QTest::newRow("nine digits") << "532123456"
+                                     << "10 haneli cep numarası girin";
+        QTest::newRow("not all digits") << "53212345a7"
+                                        << "Geçerli bir telefon girin";
+        QTest::newRow("ten digits") << "5321234567"
+                                    << "";
     }
-    void phoneRules()
-    {
+    void phoneRules() {
         QFETCH(QString, phone);
         QFETCH(QString, problem);
         QCOMPARE(DemoRequestDialog::phoneProblem(phone), problem);
     }
 
-    void placeList()
-    {
+    void placeList() {
         DemoRequestDialog form;
         QVERIFY(form.loadingCities());
         form.loadCities(kPlaces);
@@ -108,16 +117,14 @@ private slots:
         QVERIFY(form.districts().contains(u"Karşıyaka"_qs));
     }
 
-    void unreadablePlaceList_data()
-    {
+    void unreadablePlaceList_data() {
         QTest::addColumn<QByteArray>("content"); // empty: no file
         QTest::newRow("missing file") << QByteArray();
         QTest::newRow("not JSON") << QByteArray("{il");
         QTest::newRow("a value that is no list") << j("{'Ankara':'Çankaya'}");
         QTest::newRow("an array") << j("['Ankara']");
     }
-    void unreadablePlaceList()
-    {
+    void unreadablePlaceList() {
         QFETCH(QByteArray, content);
         QTemporaryDir dir;
         const QString path = dir.filePath("places.json");
@@ -133,18 +140,22 @@ private slots:
         QCOMPARE(form.error(), u"İl / ilçe listesi yüklenemedi."_qs);
     }
 
-    void requestBody_data()
-    {
+    void requestBody_data() {
         QTest::addColumn<QString>("students");
         QTest::addColumn<QString>("canteen");
         QTest::addColumn<QString>("note");
         QTest::addColumn<QByteArray>("tail");
-        QTest::newRow("blanks are null") << "" << "   " << "  " << j("'student_count':null,'message':null");
-        QTest::newRow("0042 is 42") << " 0042 " << " Merkez " << " RFID var " << j("'student_count':42,'message':'RFID var'");
-        QTest::newRow("too long for 64 bits") << "99999999999999999999" << "" << "" << j("'student_count':null,'message':null");
+        QTest::newRow("blanks are null") << ""
+                                         << "   "
+                                         << "  " << j("'student_count':null,'message':null");
+        QTest::newRow("0042 is 42") << " 0042 "
+                                    << " Merkez "
+                                    << " RFID var " << j("'student_count':42,'message':'RFID var'");
+        QTest::newRow("too long for 64 bits") << "99999999999999999999"
+                                              << ""
+                                              << "" << j("'student_count':null,'message':null");
     }
-    void requestBody()
-    {
+    void requestBody() {
         QFETCH(QString, students);
         QFETCH(QString, canteen);
         QFETCH(QString, note);
@@ -155,16 +166,17 @@ private slots:
         form.setProperty("canteenName", canteen);
         form.setProperty("message", note);
         form.setProperty("website", u" bot "_qs);
-        const QString canteenJson = canteen.trimmed().isEmpty() ? "null" : "\"" + canteen.trimmed() + "\"";
+        const QString canteenJson =
+            canteen.trimmed().isEmpty() ? "null" : "\"" + canteen.trimmed() + "\"";
         const QByteArray expected =
             "{\"school_name\":\"Fen Lisesi\",\"canteen_name\":" + canteenJson.toUtf8() +
-            ",\"contact_name\":\"Ali Veli\",\"phone\":\"5321234567\",\"city\":\"Ankara\",\"district\":\"" +
+            ",\"contact_name\":\"Ali "
+            "Veli\",\"phone\":\"5321234567\",\"city\":\"Ankara\",\"district\":\"" +
             u"Çankaya"_qs.toUtf8() + "\"," + tail + ",\"website\":\" bot \"}";
         QCOMPARE(QByteArray::fromStdString(form.requestBody().dump()), expected);
     }
 
-    void sending()
-    {
+    void sending() {
         TestHttpServer server;
         QVERIFY(server.start());
         server.setDefaultReply(ScriptedReply::json(200, "{}"));
@@ -193,16 +205,16 @@ private slots:
         QVERIFY(!server.requests()[0].hasHeader("Authorization"));
     }
 
-    void sendingFailures_data()
-    {
+    void sendingFailures_data() {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("error");
-        QTest::newRow("refused") << ScriptedReply::json(422, j("{'message':'Telefon kayıtlı.'}")) << u"Telefon kayıtlı."_qs;
-        QTest::newRow("unreachable") << ScriptedReply{200, {}, {}, 0, true}
-                                     << u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs;
+        QTest::newRow("refused") << ScriptedReply::json(422, j("{'message':'Telefon kayıtlı.'}"))
+                                 << u"Telefon kayıtlı."_qs;
+        QTest::newRow("unreachable")
+            << ScriptedReply{200, {}, {}, 0, true}
+            << u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs;
     }
-    void sendingFailures()
-    {
+    void sendingFailures() {
         QFETCH(ScriptedReply, reply);
         QFETCH(QString, error);
         TestHttpServer server;
@@ -214,12 +226,12 @@ private slots:
         await(form.send());
         QCOMPARE(form.error(), error);
         QVERIFY(!form.done() && !form.submitting());
-        QCOMPARE(form.property("schoolName").toString(), u"  Fen Lisesi "_qs); // what was typed stays
+        QCOMPARE(form.property("schoolName").toString(),
+                 u"  Fen Lisesi "_qs); // what was typed stays
     }
 
     // The view: the phone box filters as the user types; a broken list shows its error.
-    void phoneBoxFiltersTyping()
-    {
+    void phoneBoxFiltersTyping() {
         QQuickView view;
         showForm(view);
         QQuickItem* phone = findVisible(view.contentItem(), "phoneInput");
@@ -228,12 +240,12 @@ private slots:
         typeText(&view, QStringLiteral("0532a 12"));
         QCOMPARE(phone->property("text").toString(), QStringLiteral("53212"));
         typeText(&view, QStringLiteral("3456789"));
-        QCOMPARE(phone->property("text").toString(), QStringLiteral("5321234567")); // the eleventh refused
+        QCOMPARE(phone->property("text").toString(),
+                 QStringLiteral("5321234567")); // the eleventh refused
         QVERIFY(!findVisible(view.contentItem(), "formError"));
     }
 
-    void brokenListShowsItsError()
-    {
+    void brokenListShowsItsError() {
         QTemporaryDir empty;
         NelvoPosApp::setAssetsDir(empty.path());
         QQuickView view;

@@ -10,8 +10,7 @@ using namespace nelvo;
 class DeviceInfoTest : public QObject {
     Q_OBJECT
 private slots:
-    void machineId_data()
-    {
+    void machineId_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("expected");
@@ -20,8 +19,7 @@ private slots:
         QTest::newRow("blank file") << QByteArray(" \n") << true << QString();
         QTest::newRow("no file") << QByteArray() << false << QString();
     }
-    void machineId()
-    {
+    void machineId() {
         QFETCH(QByteArray, content);
         QFETCH(bool, exists);
         QFETCH(QString, expected);
@@ -35,8 +33,7 @@ private slots:
         QCOMPARE(SystemDeviceInfo(path).describe().machineId, expected);
     }
 
-    void dnsNameIsTheHostWithItsDomain()
-    {
+    void dnsNameIsTheHostWithItsDomain() {
         const QString name = SystemDeviceInfo().describe().dnsName;
         QVERIFY(!name.isEmpty());
         QVERIFY(name.startsWith(QHostInfo::localHostName()));
@@ -45,8 +42,7 @@ private slots:
             QCOMPARE(name, QHostInfo::localHostName() + '.' + domain);
     }
 
-    void realMachineIdIsRead()
-    {
+    void realMachineIdIsRead() {
         if (!QFile::exists("/etc/machine-id"))
             QSKIP("this system has no /etc/machine-id");
         QFile file("/etc/machine-id");

@@ -17,8 +17,7 @@ using namespace nelvo::test;
 class DevServerLoadTest : public QObject {
     Q_OBJECT
 private slots:
-    void concurrentCashSalesLoseAndDuplicateNothing()
-    {
+    void concurrentCashSalesLoseAndDuplicateNothing() {
         DevServerFixture dev;
         std::string token;
         {
@@ -32,7 +31,9 @@ private slots:
         constexpr int kClients = 8;
         constexpr int kOwn = 225;    // distinct sales per client
         constexpr int kRepeats = 25; // ids of the next client, sent again
-        const auto idOf = [](int client, int n) { return "load-" + std::to_string(client) + "-" + std::to_string(n); };
+        const auto idOf = [](int client, int n) {
+            return "load-" + std::to_string(client) + "-" + std::to_string(n);
+        };
         const auto productOf = [](int client, int n) { return 1 + (client * kOwn + n) % 40; };
 
         std::atomic<int> failures{0};
@@ -51,9 +52,11 @@ private slots:
                     const bool repeat = n >= kOwn;
                     const int owner = repeat ? (c + 1) % kClients : c;
                     const int index = repeat ? (n - kOwn) * 9 : n;
-                    nlohmann::json body{{"client_sale_id", idOf(owner, index)},
-                                        {"items", {{{"product_id", productOf(owner, index)}, {"quantity", 1}}}}};
-                    const auto r = http.Post("/api/pos/checkout/cash", auth, body.dump(), "application/json");
+                    nlohmann::json body{
+                        {"client_sale_id", idOf(owner, index)},
+                        {"items", {{{"product_id", productOf(owner, index)}, {"quantity", 1}}}}};
+                    const auto r =
+                        http.Post("/api/pos/checkout/cash", auth, body.dump(), "application/json");
                     if (!r || r->status != 200) {
                         ++failures;
                         continue;
@@ -76,12 +79,14 @@ private slots:
         for (const auto& [id, sales] : saleIdsById)
             QVERIFY2(sales.size() == 1, id.c_str()); // every answer for an id names the same sale
         QCOMPARE(dev.scalar("SELECT COUNT(*) FROM sales WHERE kind = 'cash'"), kClients * kOwn);
-        QCOMPARE(dev.scalar("SELECT COUNT(DISTINCT client_sale_id) FROM sales WHERE kind = 'cash'"), kClients * kOwn);
+        QCOMPARE(dev.scalar("SELECT COUNT(DISTINCT client_sale_id) FROM sales WHERE kind = 'cash'"),
+                 kClients * kOwn);
         QCOMPARE(stockBefore - dev.scalar("SELECT SUM(stock) FROM products"), kClients * kOwn);
         std::int64_t expected = 0;
         for (int c = 0; c < kClients; ++c)
             for (int n = 0; n < kOwn; ++n)
-                expected += dev.scalar("SELECT price_kurus FROM products WHERE id = ?", {std::int64_t{productOf(c, n)}});
+                expected += dev.scalar("SELECT price_kurus FROM products WHERE id = ?",
+                                       {std::int64_t{productOf(c, n)}});
         QCOMPARE(dev.scalar("SELECT SUM(total_kurus) FROM sales WHERE kind = 'cash'"), expected);
     }
 };

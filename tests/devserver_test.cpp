@@ -21,8 +21,7 @@ struct Refusal {
 };
 
 template <typename Call>
-Refusal refusalOf(Call call)
-{
+Refusal refusalOf(Call call) {
     try {
         await(call());
     } catch (const ApiException& e) {
@@ -31,16 +30,17 @@ Refusal refusalOf(Call call)
     return {};
 }
 
-Json parse(const QByteArray& text)
-{
+Json parse(const QByteArray& text) {
     return Json::parse(text.toStdString());
 }
 
 // A paired client of the demo canteen.
-std::unique_ptr<ApiClient> pairedClient(const DevServerFixture& dev)
-{
+std::unique_ptr<ApiClient> pairedClient(const DevServerFixture& dev) {
     auto client = std::make_unique<ApiClient>(dev.baseUrl());
-    const Json reply = await(client->post("/api/pos/activate", parse(j("{'code':' 123456 ','uuid1':'m','uuid2':'u','device_name':'kasa','platform':'windows'}"))));
+    const Json reply = await(client->post(
+        "/api/pos/activate",
+        parse(j("{'code':' 123456 "
+                "','uuid1':'m','uuid2':'u','device_name':'kasa','platform':'windows'}"))));
     client->setToken(QString::fromStdString(reply["token"].get<std::string>()));
     return client;
 }
@@ -50,11 +50,11 @@ std::unique_ptr<ApiClient> pairedClient(const DevServerFixture& dev)
 class DevServerTest : public QObject {
     Q_OBJECT
 private slots:
-    void pairing()
-    {
+    void pairing() {
         DevServerFixture dev;
         ApiClient anonymous(dev.baseUrl());
-        const Refusal wrong = refusalOf([&] { return anonymous.post("/api/pos/activate", parse(j("{'code':'000000'}"))); });
+        const Refusal wrong = refusalOf(
+            [&] { return anonymous.post("/api/pos/activate", parse(j("{'code':'000000'}"))); });
         QCOMPARE(wrong.status, 422);
         QCOMPARE(wrong.message, u"Kurulum kodu geçersiz."_qs);
 
@@ -62,7 +62,9 @@ private slots:
         const Json me = await(first->get("/api/pos/me"));
         QVERIFY(me["user"]["canteen_name"] == "Atatürk Anadolu Lisesi Kantini");
         // Tokens are kept only as hashes.
-        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM devices WHERE token_hash = ?", {first->token()->toStdString()}), 0);
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM devices WHERE token_hash = ?",
+                            {first->token()->toStdString()}),
+                 0);
 
         // Pairing the account elsewhere ends the first terminal's session.
         auto second = pairedClient(dev);
@@ -77,8 +79,7 @@ private slots:
         QCOMPARE(refusalOf([&] { return anonymous.get("/api/pos/catalog"); }).status, 401);
     }
 
-    void catalogFavouritesAndBarcodes()
-    {
+    void catalogFavouritesAndBarcodes() {
         DevServerFixture dev;
         auto client = pairedClient(dev);
         const Json catalog = await(client->get("/api/pos/catalog"));
@@ -95,22 +96,25 @@ private slots:
         QVERIFY(toggled["message"].is_string());
         QCOMPARE(await(client->get("/api/pos/favorites"))["products"].size(), before + 1);
         QVERIFY(await(client->post("/api/pos/products/40/favorite"))["is_favorite"] == false);
-        QCOMPARE(refusalOf([&] { return client->post("/api/pos/products/999/favorite"); }).status, 404);
+        QCOMPARE(refusalOf([&] { return client->post("/api/pos/products/999/favorite"); }).status,
+                 404);
 
-        const PosProduct ayran = PosProduct::fromJson(await(client->post("/api/pos/barcode", parse(j("{'barcode':'8690000000073'}")))));
+        const PosProduct ayran = PosProduct::fromJson(
+            await(client->post("/api/pos/barcode", parse(j("{'barcode':'8690000000073'}")))));
         QCOMPARE(ayran.name, u"Ayran"_qs);
         QCOMPARE(ayran.price, 15.0);
-        const Refusal unknown = refusalOf([&] { return client->post("/api/pos/barcode", parse(j("{'barcode':'Simit'}"))); });
+        const Refusal unknown = refusalOf(
+            [&] { return client->post("/api/pos/barcode", parse(j("{'barcode':'Simit'}"))); });
         QCOMPARE(unknown.status, 404);
         QCOMPARE(unknown.message, u"Ürün bulunamadı."_qs);
     }
 
-    void cashSalesAreIdempotent()
-    {
+    void cashSalesAreIdempotent() {
         DevServerFixture dev;
         auto client = pairedClient(dev);
         const std::int64_t stock = dev.scalar("SELECT stock FROM products WHERE id = 1");
-        const Json body = parse(j("{'client_sale_id':'c-1','items':[{'product_id':1,'quantity':3}],'discount':{'type':'percent','value':10,'note':'ikram'}}"));
+        const Json body = parse(j("{'client_sale_id':'c-1','items':[{'product_id':1,'quantity':3}],"
+                                  "'discount':{'type':'percent','value':10,'note':'ikram'}}"));
         const Json first = await(client->post("/api/pos/checkout/cash", body));
         const Json again = await(client->post("/api/pos/checkout/cash", body));
         QVERIFY(first == again);
@@ -118,43 +122,63 @@ private slots:
         QCOMPARE(dev.scalar("SELECT COUNT(*) FROM sales WHERE client_sale_id = 'c-1'"), 1);
         QCOMPARE(dev.scalar("SELECT stock FROM products WHERE id = 1"), stock - 3);
 
-        const struct { const char* body; int status; } refused[] = {
+        const struct {
+            const char* body;
+            int status;
+        } refused[] = {
             {"{'client_sale_id':'c-2','items':[{'product_id':999,'quantity':1}]}", 422},
             {"{'client_sale_id':'c-3','items':[{'product_id':1,'quantity':0}]}", 422},
             {"{'client_sale_id':'c-4','items':[]}", 422},
             {"{'client_sale_id':5,'items':[{'product_id':1,'quantity':1}]}", 422},
             {"{'client_sale_id':'c-6','items':[{'product_id':'1','quantity':1}]}", 422},
-            {"{'client_sale_id':'c-7','items':[{'product_id':1,'quantity':1}],'discount':{'type':'percent','value':120}}", 422},
+            {"{'client_sale_id':'c-7','items':[{'product_id':1,'quantity':1}],'discount':{'type':'"
+             "percent','value':120}}",
+             422},
         };
         for (const auto& [text, status] : refused)
-            QCOMPARE(refusalOf([&] { return client->post("/api/pos/checkout/cash", parse(j(text))); }).status, status);
+            QCOMPARE(refusalOf([&] {
+                         return client->post("/api/pos/checkout/cash", parse(j(text)));
+                     }).status,
+                     status);
         QCOMPARE(dev.scalar("SELECT COUNT(*) FROM sales WHERE kind = 'cash'"), 1);
     }
 
-    void cardSalesNeverOverdraw()
-    {
+    void cardSalesNeverOverdraw() {
         DevServerFixture dev;
         auto client = pairedClient(dev);
-        const auto balance = [&] { return dev.scalar("SELECT balance_kurus FROM students WHERE rfid_uid = '04C1D2E3'"); };
+        const auto balance = [&] {
+            return dev.scalar("SELECT balance_kurus FROM students WHERE rfid_uid = '04C1D2E3'");
+        };
         QCOMPARE(balance(), 500);
-        const Refusal poor = refusalOf([&] { return client->post("/api/pos/checkout", parse(j("{'rfid_uid':'04C1D2E3','items':[{'product_id':1,'quantity':1}]}"))); });
+        const Refusal poor = refusalOf([&] {
+            return client->post(
+                "/api/pos/checkout",
+                parse(j("{'rfid_uid':'04C1D2E3','items':[{'product_id':1,'quantity':1}]}")));
+        });
         QCOMPARE(poor.status, 422);
         QCOMPARE(poor.message, u"Yetersiz bakiye."_qs);
         QCOMPARE(balance(), 500);
-        QCOMPARE(refusalOf([&] { return client->post("/api/pos/checkout", parse(j("{'rfid_uid':'FFFF','items':[{'product_id':1,'quantity':1}]}"))); }).status, 404);
+        QCOMPARE(refusalOf([&] {
+                     return client->post(
+                         "/api/pos/checkout",
+                         parse(j("{'rfid_uid':'FFFF','items':[{'product_id':1,'quantity':1}]}")));
+                 }).status,
+                 404);
 
-        const Json sale = await(client->post("/api/pos/checkout", parse(j("{'rfid_uid':'04C1D2E3','items':[{'product_id':33,'quantity':1}]}"))));
+        const Json sale = await(client->post(
+            "/api/pos/checkout",
+            parse(j("{'rfid_uid':'04C1D2E3','items':[{'product_id':33,'quantity':1}]}"))));
         QVERIFY(sale["sale"]["student"] == "Emre Çelik");
         QVERIFY(sale["sale"]["total"] == 5.0);
         QVERIFY(sale["sale"]["balance"] == 0.0);
         QCOMPARE(balance(), 0);
     }
 
-    void returnsNeverExceedWhatWasSold()
-    {
+    void returnsNeverExceedWhatWasSold() {
         DevServerFixture dev;
         auto client = pairedClient(dev);
-        const Json lookup = await(client->post("/api/pos/returns/lookup", parse(j("{'rfid_uid':'04A1B2C3'}"))));
+        const Json lookup =
+            await(client->post("/api/pos/returns/lookup", parse(j("{'rfid_uid':'04A1B2C3'}"))));
         QVERIFY(lookup["student"]["name"] == "Ayşe Yılmaz");
         QCOMPARE(lookup["items"].size(), 2u);
         const Json ayran = lookup["items"][1];
@@ -178,12 +202,13 @@ private slots:
         QCOMPARE(refusalOf([&] { return client->post("/api/pos/returns", foreign); }).status, 422);
     }
 
-    void applicationForm()
-    {
+    void applicationForm() {
         DevServerFixture dev;
         ApiClient form(dev.baseUrl());
-        const char* good = "{'school_name':'Fen Lisesi','canteen_name':null,'contact_name':'Ali Veli','phone':'5321234567',"
-                           "'city':'Ankara','district':'Çankaya','student_count':42,'message':null,'website':''}";
+        const char* good =
+            "{'school_name':'Fen Lisesi','canteen_name':null,'contact_name':'Ali "
+            "Veli','phone':'5321234567',"
+            "'city':'Ankara','district':'Çankaya','student_count':42,'message':null,'website':''}";
         await(form.post("/api/pos/demo-request", parse(j(good))));
         QCOMPARE(dev.scalar("SELECT COUNT(*) FROM demo_requests"), 1);
         Json trap = parse(j(good));
@@ -193,33 +218,36 @@ private slots:
         for (const char* missing : {"school_name", "contact_name", "phone", "city", "district"}) {
             Json body = parse(j(good));
             body.erase(missing);
-            QCOMPARE(refusalOf([&] { return form.post("/api/pos/demo-request", body); }).status, 422);
+            QCOMPARE(refusalOf([&] { return form.post("/api/pos/demo-request", body); }).status,
+                     422);
         }
     }
 
-    void badInputIsRefusedCleanly()
-    {
+    void badInputIsRefusedCleanly() {
         DevServerFixture dev;
         auto client = pairedClient(dev);
         httplib::Client raw("127.0.0.1", dev.port);
         const httplib::Headers auth{{"Authorization", "Bearer " + client->token()->toStdString()}};
-        const auto malformed = raw.Post("/api/pos/barcode", auth, "{\"barcode\":", "application/json");
+        const auto malformed =
+            raw.Post("/api/pos/barcode", auth, "{\"barcode\":", "application/json");
         QCOMPARE(malformed->status, 400);
         QVERIFY(parse(QByteArray::fromStdString(malformed->body))["message"].is_string());
-        const auto huge = raw.Post("/api/pos/barcode", auth, std::string(100 * 1024, ' '), "application/json");
+        const auto huge =
+            raw.Post("/api/pos/barcode", auth, std::string(100 * 1024, ' '), "application/json");
         QCOMPARE(huge->status, 400);
         const auto array = raw.Post("/api/pos/barcode", auth, "[1,2]", "application/json");
         QCOMPARE(array->status, 400);
-        const auto wrongType = raw.Post("/api/pos/barcode", auth, "{\"barcode\":5}", "application/json");
+        const auto wrongType =
+            raw.Post("/api/pos/barcode", auth, "{\"barcode\":5}", "application/json");
         QCOMPARE(wrongType->status, 422);
         // A text that looks like SQL is only ever a value.
-        const auto injection = raw.Post("/api/pos/barcode", auth, "{\"barcode\":\"1' OR '1'='1\"}", "application/json");
+        const auto injection = raw.Post("/api/pos/barcode", auth, "{\"barcode\":\"1' OR '1'='1\"}",
+                                        "application/json");
         QCOMPARE(injection->status, 404);
         QCOMPARE(dev.scalar("SELECT COUNT(*) FROM products"), 40);
     }
 
-    void faultSwitches()
-    {
+    void faultSwitches() {
         DevServerFixture dev;
         auto client = pairedClient(dev);
         dev.faults.unavailable = true;
@@ -242,8 +270,7 @@ private slots:
 
     // The terminal's sales state against the real backend: a sale made while the server was
     // away is sent once it is back, under the same id, and recorded once.
-    void offlineSaleReachesTheServerOnce()
-    {
+    void offlineSaleReachesTheServerOnce() {
         DevServerFixture dev;
         auto client = pairedClient(dev);
         MemorySettingsStore settings;
@@ -266,10 +293,10 @@ private slots:
                  std::llround(queued["sale"]["total"].get<double>() * 100));
     }
 
-    void executableStartsAndAnswers()
-    {
+    void executableStartsAndAnswers() {
         QProcess server;
-        server.start(QStringLiteral(NELVO_DEVSERVER), {"--demo", "--port", "0", "--setup-code", "654321"});
+        server.start(QStringLiteral(NELVO_DEVSERVER),
+                     {"--demo", "--port", "0", "--setup-code", "654321"});
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY(server.canReadLine() || server.bytesAvailable() > 0);
         QTRY_VERIFY(QString::fromUtf8(server.peek(200)).contains("setup code"));
@@ -278,7 +305,8 @@ private slots:
         QVERIFY2(base.startsWith("http://127.0.0.1:"), qPrintable(out));
         QVERIFY(out.contains("setup code: 654321"));
         ApiClient client(base);
-        QVERIFY(await(client.post("/api/pos/activate", parse(j("{'code':'654321'}"))))["user"]["id"] == 1);
+        QVERIFY(await(client.post("/api/pos/activate",
+                                  parse(j("{'code':'654321'}"))))["user"]["id"] == 1);
         server.terminate();
         QVERIFY(server.waitForFinished(5000));
         QCOMPARE(server.exitCode(), 0);

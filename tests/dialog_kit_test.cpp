@@ -10,8 +10,7 @@ Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 
 namespace {
 
-QQuickItem* findVisible(QQuickItem* item, const QString& name)
-{
+QQuickItem* findVisible(QQuickItem* item, const QString& name) {
     if (item->objectName() == name && item->isVisible())
         return item;
     for (QQuickItem* child : item->childItems())
@@ -24,8 +23,7 @@ QQuickItem* findVisible(QQuickItem* item, const QString& name)
 struct Harness {
     QQuickView view;
 
-    explicit Harness(QSize size = {1366, 768})
-    {
+    explicit Harness(QSize size = {1366, 768}) {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(size);
@@ -36,16 +34,16 @@ struct Harness {
     }
 
     QObject* root() const { return view.rootObject(); }
-    QQuickItem* find(const char* name) const { return findVisible(view.contentItem(), QString::fromLatin1(name)); }
-    void call(const char* method, QVariant arg = {})
-    {
+    QQuickItem* find(const char* name) const {
+        return findVisible(view.contentItem(), QString::fromLatin1(name));
+    }
+    void call(const char* method, QVariant arg = {}) {
         if (arg.isValid())
             QMetaObject::invokeMethod(root(), method, Q_ARG(QVariant, arg));
         else
             QMetaObject::invokeMethod(root(), method);
     }
-    void tap(QQuickItem* item)
-    {
+    void tap(QQuickItem* item) {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
     }
@@ -60,8 +58,7 @@ class DialogKitTest : public QObject {
 private slots:
     void initTestCase() { nelvo::NelvoPosApp::applyApplicationLook(); }
 
-    void confirmationAnswers_data()
-    {
+    void confirmationAnswers_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QVariant>("answer");
         QTest::newRow("confirm button") << "confirm" << QVariant(true);
@@ -69,8 +66,7 @@ private slots:
         QTest::newRow("tap outside") << "outside" << QVariant(false);
         QTest::newRow("Escape") << "escape" << QVariant(false);
     }
-    void confirmationAnswers()
-    {
+    void confirmationAnswers() {
         QFETCH(QString, how);
         QFETCH(QVariant, answer);
         Harness h;
@@ -88,8 +84,7 @@ private slots:
         QTRY_VERIFY(!h.find("posConfirmCard"));
     }
 
-    void destructiveLooksDifferent()
-    {
+    void destructiveLooksDifferent() {
         for (const bool destructive : {false, true}) {
             Harness h;
             h.call("confirm", destructive);
@@ -102,8 +97,7 @@ private slots:
         }
     }
 
-    void noticeClosesOnlyByItsButton()
-    {
+    void noticeClosesOnlyByItsButton() {
         Harness h;
         h.call("alert", false);
         QTRY_VERIFY(h.find("alertOkButton"));
@@ -117,8 +111,7 @@ private slots:
         QTRY_VERIFY(!h.find("posAlertCard"));
     }
 
-    void dismissibleNoticeClosesOnATapOutside()
-    {
+    void dismissibleNoticeClosesOnATapOutside() {
         Harness h;
         h.call("alert", true);
         QTRY_VERIFY(h.find("alertOkButton"));
@@ -126,8 +119,7 @@ private slots:
         QTRY_COMPARE(h.root()->property("alertsClosed").toInt(), 1);
     }
 
-    void cardsKeepToTheWindow()
-    {
+    void cardsKeepToTheWindow() {
         {
             Harness h(QSize(1000, 600));
             h.call("tall");
@@ -145,8 +137,7 @@ private slots:
         }
     }
 
-    void dialogsStack()
-    {
+    void dialogsStack() {
         Harness h;
         h.call("tall");
         QTRY_VERIFY(h.find("customCard"));

@@ -14,8 +14,7 @@ namespace {
 
 // Runs the host with standard error captured; answers the exit code and what was written.
 std::pair<int, QByteArray> runCapturingStderr(const QString& dataDir,
-                                              const std::function<void(QQuickView&)>& onShown)
-{
+                                              const std::function<void(QQuickView&)>& onShown) {
     QTemporaryDir dir;
     const QByteArray path = dir.filePath("stderr").toLocal8Bit();
     std::fflush(stderr);
@@ -37,8 +36,7 @@ std::pair<int, QByteArray> runCapturingStderr(const QString& dataDir,
 class HostTest : public QObject {
     Q_OBJECT
 private slots:
-    void opensTheWindowAndExitsWithZeroOnClose()
-    {
+    void opensTheWindowAndExitsWithZeroOnClose() {
         QSize size;
         QPoint position;
         QSize minimum;
@@ -64,14 +62,12 @@ private slots:
         QVERIFY2(err.isEmpty() || !err.contains("Failed"), err.constData());
     }
 
-    void failsWithOneLineWithoutUsableModule_data()
-    {
+    void failsWithOneLineWithoutUsableModule_data() {
         QTest::addColumn<QString>("dataDir");
         QTest::newRow("module missing") << QStringLiteral("/nonexistent/data");
         QTest::newRow("module without entry point") << QStringLiteral(NELVO_NO_ENTRY_DATA_DIR);
     }
-    void failsWithOneLineWithoutUsableModule()
-    {
+    void failsWithOneLineWithoutUsableModule() {
         QFETCH(QString, dataDir);
         bool shown = false;
         const auto [code, err] = runCapturingStderr(dataDir, [&](QQuickView&) { shown = true; });

@@ -12,8 +12,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-Json parse(const QByteArray& text)
-{
+Json parse(const QByteArray& text) {
     return Json::parse(text.toStdString());
 }
 
@@ -22,11 +21,11 @@ Json parse(const QByteArray& text)
 class ModelsTest : public QObject {
     Q_OBJECT
 private slots:
-    void productReadsLeniently()
-    {
-        const PosProduct full = PosProduct::fromJson(parse(j(
-            "{'id':5,'name':'Ayran','price':7.5,'stock':2.9,'min_stock':-1.7,'is_favorite':true,"
-            "'barcode':'869','category_id':2,'category_name':'İçecek','image':'https://x/a.png'}")));
+    void productReadsLeniently() {
+        const PosProduct full = PosProduct::fromJson(parse(
+            j("{'id':5,'name':'Ayran','price':7.5,'stock':2.9,'min_stock':-1.7,'is_favorite':true,"
+              "'barcode':'869','category_id':2,'category_name':'İçecek','image':'https://x/"
+              "a.png'}")));
         QCOMPARE(full.id, 5);
         QCOMPARE(full.name, QStringLiteral("Ayran"));
         QCOMPARE(full.price, 7.5);
@@ -44,8 +43,7 @@ private slots:
         QVERIFY(!bare.isFavorite && !bare.barcode && !bare.categoryId && !bare.image);
     }
 
-    void productFavouriteOnlyForLiteralTrue_data()
-    {
+    void productFavouriteOnlyForLiteralTrue_data() {
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<bool>("favorite");
         QTest::newRow("true") << QByteArray("true") << true;
@@ -54,16 +52,14 @@ private slots:
         QTest::newRow("false") << QByteArray("false") << false;
         QTest::newRow("null") << QByteArray("null") << false;
     }
-    void productFavouriteOnlyForLiteralTrue()
-    {
+    void productFavouriteOnlyForLiteralTrue() {
         QFETCH(QByteArray, value);
         QFETCH(bool, favorite);
         QCOMPARE(PosProduct::fromJson(parse("{\"id\":1,\"is_favorite\":" + value + "}")).isFavorite,
                  favorite);
     }
 
-    void productRejectsWrongTypes_data()
-    {
+    void productRejectsWrongTypes_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("no id") << j("{'name':'A'}");
         QTest::newRow("id with a fraction") << j("{'id':1.5}");
@@ -76,14 +72,12 @@ private slots:
         QTest::newRow("image an object") << j("{'id':1,'image':{}}");
         QTest::newRow("not an object") << j("[1]");
     }
-    void productRejectsWrongTypes()
-    {
+    void productRejectsWrongTypes() {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(DataError, PosProduct::fromJson(parse(json)));
     }
 
-    void category()
-    {
+    void category() {
         const PosCategory c = PosCategory::fromJson(parse(j("{'id':3,'name':null}")));
         QCOMPARE(c.id, 3);
         QCOMPARE(c.name, QString());
@@ -91,8 +85,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, PosCategory::fromJson(parse(j("{'id':3,'name':1}"))));
     }
 
-    void storedSaleRoundTrip()
-    {
+    void storedSaleRoundTrip() {
         OfflineCashSale sale;
         sale.clientSaleId = QStringLiteral("7d3f");
         sale.items = parse(j("[{'product_id':7,'quantity':2}]"));
@@ -100,12 +93,14 @@ private slots:
         sale.total = 13.5;
         sale.createdAt = QDateTime(QDate(2025, 3, 14), QTime(9, 5, 7, 250));
         QCOMPARE(QString::fromStdString(sale.toJson().dump()),
-                 QString::fromLatin1(j("{'client_sale_id':'7d3f','items':[{'product_id':7,'quantity':2}],"
-                                       "'discount':{'type':'percent','value':10,'note':'ikram'},"
-                                       "'total':13.5,'created_at':'2025-03-14T09:05:07.250'}")));
+                 QString::fromLatin1(
+                     j("{'client_sale_id':'7d3f','items':[{'product_id':7,'quantity':2}],"
+                       "'discount':{'type':'percent','value':10,'note':'ikram'},"
+                       "'total':13.5,'created_at':'2025-03-14T09:05:07.250'}")));
         QCOMPARE(QString::fromStdString(sale.requestBody().dump()),
-                 QString::fromLatin1(j("{'client_sale_id':'7d3f','items':[{'product_id':7,'quantity':2}],"
-                                       "'discount':{'type':'percent','value':10,'note':'ikram'}}")));
+                 QString::fromLatin1(
+                     j("{'client_sale_id':'7d3f','items':[{'product_id':7,'quantity':2}],"
+                       "'discount':{'type':'percent','value':10,'note':'ikram'}}")));
         sale.discount.reset();
         QVERIFY(!sale.toJson().contains("discount"));
         QVERIFY(!sale.requestBody().contains("discount"));
@@ -116,26 +111,39 @@ private slots:
         QCOMPARE(back.total, 13.5);
     }
 
-    void storedSaleReading_data()
-    {
+    void storedSaleReading_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("hasDiscount");
         QTest::addColumn<bool>("createdNow");
-        QTest::newRow("complete") << j("{'client_sale_id':'a','items':[],'total':1,'created_at':'2025-03-14T09:05:07.250431'}") << true << false << false;
-        QTest::newRow("zone designator") << j("{'client_sale_id':'a','items':[],'total':1,'created_at':'2025-03-14T09:05:07Z'}") << true << false << false;
-        QTest::newRow("no created_at") << j("{'client_sale_id':'a','items':[],'total':1}") << true << false << true;
-        QTest::newRow("created_at unreadable") << j("{'client_sale_id':'a','items':[],'total':1,'created_at':'dün'}") << true << false << true;
-        QTest::newRow("discount kept") << j("{'client_sale_id':'a','items':[],'total':1,'discount':{'type':'amount','value':2,'note':''}}") << true << true << true;
-        QTest::newRow("discount of another type dropped") << j("{'client_sale_id':'a','items':[],'total':1,'discount':'x'}") << true << false << true;
+        QTest::newRow("complete") << j("{'client_sale_id':'a','items':[],'total':1,'created_at':'"
+                                       "2025-03-14T09:05:07.250431'}")
+                                  << true << false << false;
+        QTest::newRow("zone designator")
+            << j("{'client_sale_id':'a','items':[],'total':1,'created_at':'2025-03-14T09:05:07Z'}")
+            << true << false << false;
+        QTest::newRow("no created_at")
+            << j("{'client_sale_id':'a','items':[],'total':1}") << true << false << true;
+        QTest::newRow("created_at unreadable")
+            << j("{'client_sale_id':'a','items':[],'total':1,'created_at':'dün'}") << true << false
+            << true;
+        QTest::newRow("discount kept") << j("{'client_sale_id':'a','items':[],'total':1,'discount':"
+                                            "{'type':'amount','value':2,'note':''}}")
+                                       << true << true << true;
+        QTest::newRow("discount of another type dropped")
+            << j("{'client_sale_id':'a','items':[],'total':1,'discount':'x'}") << true << false
+            << true;
         QTest::newRow("id missing") << j("{'items':[],'total':1}") << false << false << false;
-        QTest::newRow("id a number") << j("{'client_sale_id':1,'items':[],'total':1}") << false << false << false;
-        QTest::newRow("items not a list") << j("{'client_sale_id':'a','items':{},'total':1}") << false << false << false;
-        QTest::newRow("an item not an object") << j("{'client_sale_id':'a','items':[1],'total':1}") << false << false << false;
-        QTest::newRow("total as text") << j("{'client_sale_id':'a','items':[],'total':'1'}") << false << false << false;
+        QTest::newRow("id a number")
+            << j("{'client_sale_id':1,'items':[],'total':1}") << false << false << false;
+        QTest::newRow("items not a list")
+            << j("{'client_sale_id':'a','items':{},'total':1}") << false << false << false;
+        QTest::newRow("an item not an object")
+            << j("{'client_sale_id':'a','items':[1],'total':1}") << false << false << false;
+        QTest::newRow("total as text")
+            << j("{'client_sale_id':'a','items':[],'total':'1'}") << false << false << false;
     }
-    void storedSaleReading()
-    {
+    void storedSaleReading() {
         QFETCH(QByteArray, json);
         QFETCH(bool, valid);
         QFETCH(bool, hasDiscount);

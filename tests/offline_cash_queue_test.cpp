@@ -17,8 +17,7 @@ namespace {
 
 const QString kKey = QStringLiteral("offline_cash_queue_v1");
 
-Json items(int productId, int quantity)
-{
+Json items(int productId, int quantity) {
     return Json::array({{{"product_id", productId}, {"quantity", quantity}}});
 }
 
@@ -27,8 +26,7 @@ Json items(int productId, int quantity)
 class OfflineCashQueueTest : public QObject {
     Q_OBJECT
 private slots:
-    void storedTexts_data()
-    {
+    void storedTexts_data() {
         QTest::addColumn<QVariant>("stored"); // invalid: nothing stored
         QTest::addColumn<int>("count");
         QTest::newRow("nothing stored") << QVariant() << 0;
@@ -39,8 +37,7 @@ private slots:
                                               "{'client_sale_id':'b','items':[],'total':2}]")))
             << 2;
     }
-    void storedTexts()
-    {
+    void storedTexts() {
         QFETCH(QVariant, stored);
         QFETCH(int, count);
         MemorySettingsStore settings;
@@ -49,13 +46,14 @@ private slots:
         QCOMPARE(OfflineCashQueue(settings).count(), count);
     }
 
-    void enqueueKeepsOrderAndIds()
-    {
+    void enqueueKeepsOrderAndIds() {
         MemorySettingsStore settings;
         OfflineCashQueue queue(settings);
-        const OfflineCashSale first = queue.enqueue(std::nullopt, items(7, 2), 13.0, QStringLiteral("  sent-id \n"));
-        const OfflineCashSale second = queue.enqueue(Json{{"type", "amount"}, {"value", 1}, {"note", ""}},
-                                                     items(3, 1), 4.0, QStringLiteral("   "));
+        const OfflineCashSale first =
+            queue.enqueue(std::nullopt, items(7, 2), 13.0, QStringLiteral("  sent-id \n"));
+        const OfflineCashSale second =
+            queue.enqueue(Json{{"type", "amount"}, {"value", 1}, {"note", ""}}, items(3, 1), 4.0,
+                          QStringLiteral("   "));
         const OfflineCashSale third = queue.enqueue(std::nullopt, items(1, 1), 2.0);
         QCOMPARE(first.clientSaleId, QStringLiteral("sent-id"));
         QCOMPARE(second.clientSaleId.size(), 36); // blank: a new one
@@ -80,15 +78,13 @@ private slots:
         QCOMPARE(*settings.value(kKey), before);
     }
 
-    void unreadableQueueIsNeverOverwritten_data()
-    {
+    void unreadableQueueIsNeverOverwritten_data() {
         QTest::addColumn<QString>("stored");
         QTest::newRow("not JSON") << QStringLiteral("[{\"client_sale_id\":");
         QTest::newRow("a sale without items")
             << QString::fromLatin1(j("[{'client_sale_id':'a','total':1}]"));
     }
-    void unreadableQueueIsNeverOverwritten()
-    {
+    void unreadableQueueIsNeverOverwritten() {
         QFETCH(QString, stored);
         MemorySettingsStore settings;
         settings.setValue(kKey, stored);
@@ -100,8 +96,7 @@ private slots:
         QCOMPARE(*settings.value(kKey), stored);
     }
 
-    void everyChangeIsOnDiskWhenItReturns()
-    {
+    void everyChangeIsOnDiskWhenItReturns() {
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
         IniSettingsStore settings(path);

@@ -8,8 +8,7 @@ using namespace nelvo::test;
 
 namespace {
 
-QList<qint64> ids(const QList<CartItem>& cart)
-{
+QList<qint64> ids(const QList<CartItem>& cart) {
     QList<qint64> list;
     for (const CartItem& line : cart)
         list.append(line.product.id);
@@ -21,8 +20,7 @@ QList<qint64> ids(const QList<CartItem>& cart)
 class PosStateCartTest : public QObject {
     Q_OBJECT
 private slots:
-    void addingTheSameProductGrowsOneLine()
-    {
+    void addingTheSameProductGrowsOneLine() {
         PosFixture f;
         QStringList banners;
         QObject::connect(f.pos.get(), &PosState::changed, [&] {
@@ -40,8 +38,7 @@ private slots:
         QCOMPARE(f.pos->subtotal(), 22.5);
     }
 
-    void linesKeepTheirPlace()
-    {
+    void linesKeepTheirPlace() {
         PosFixture f;
         f.pos->addProduct(PosFixture::product(1, "A", 1));
         f.pos->addProduct(PosFixture::product(2, "B", 1));
@@ -62,8 +59,7 @@ private slots:
         QCOMPARE(f.pos->itemCount(), 3);
     }
 
-    void amounts_data()
-    {
+    void amounts_data() {
         QTest::addColumn<double>("price");
         QTest::addColumn<QString>("type");
         QTest::addColumn<double>("value");
@@ -72,16 +68,18 @@ private slots:
         QTest::addColumn<bool>("inForce");
         QTest::newRow("15 percent of 10.00") << 10.0 << "percent" << 15.0 << 1.5 << 8.5 << true;
         QTest::newRow("10 percent of 33.33") << 33.33 << "percent" << 10.0 << 3.33 << 30.0 << true;
-        QTest::newRow("amount above the subtotal") << 30.0 << "amount" << 50.0 << 30.0 << 0.0 << true;
+        QTest::newRow("amount above the subtotal")
+            << 30.0 << "amount" << 50.0 << 30.0 << 0.0 << true;
         QTest::newRow("100 percent") << 12.34 << "percent" << 100.0 << 12.34 << 0.0 << true;
         QTest::newRow("percent 0 is none") << 10.0 << "percent" << 0.0 << 0.0 << 10.0 << false;
         QTest::newRow("amount 0 is none") << 10.0 << "amount" << 0.0 << 0.0 << 10.0 << false;
-        QTest::newRow("type none ignores the value") << 10.0 << "none" << 5.0 << 0.0 << 10.0 << false;
-        QTest::newRow("unknown type counts as amount") << 10.0 << "fixed" << 2.5 << 2.5 << 7.5 << true;
+        QTest::newRow("type none ignores the value")
+            << 10.0 << "none" << 5.0 << 0.0 << 10.0 << false;
+        QTest::newRow("unknown type counts as amount")
+            << 10.0 << "fixed" << 2.5 << 2.5 << 7.5 << true;
         QTest::newRow("half kuruş rounds up") << 0.25 << "percent" << 50.0 << 0.13 << 0.12 << true;
     }
-    void amounts()
-    {
+    void amounts() {
         QFETCH(double, price);
         QFETCH(QString, type);
         QFETCH(double, value);
@@ -106,8 +104,7 @@ private slots:
         }
     }
 
-    void subtotalIsNeverRoundedBeforeTheTotal()
-    {
+    void subtotalIsNeverRoundedBeforeTheTotal() {
         PosFixture f;
         f.pos->addProduct(PosFixture::product(1, "X", 0.335));
         f.pos->addProduct(PosFixture::product(2, "Y", 0.335));
@@ -115,8 +112,7 @@ private slots:
         QCOMPARE(f.pos->total(), 0.67);
     }
 
-    void discountOutlivesTheLastLine()
-    {
+    void discountOutlivesTheLastLine() {
         PosFixture f;
         f.pos->addProduct(PosFixture::product(1, "X", 20));
         f.pos->applyDiscount("percent", 10, "");
@@ -131,11 +127,11 @@ private slots:
         QCOMPARE(f.pos->discount().type, u"none"_qs);
     }
 
-    void serverLookupComesFirst()
-    {
+    void serverLookupComesFirst() {
         PosFixture f;
         f.pos->setSearchQuery("86");
-        f.route({{"/api/pos/barcode", ScriptedReply::json(200, j("{'id':5,'name':'Su','price':5}"))}});
+        f.route(
+            {{"/api/pos/barcode", ScriptedReply::json(200, j("{'id':5,'name':'Su','price':5}"))}});
         QVERIFY(await(f.pos->resolveSearch("  8690000000017 ")));
         QCOMPARE(f.server.requests()[0].body, j("{'barcode':'8690000000017'}"));
         QCOMPARE(ids(f.pos->cart()), QList<qint64>{5});
@@ -143,25 +139,28 @@ private slots:
         QCOMPARE(f.pos->message(), u"Su sepete eklendi"_qs);
     }
 
-    void localLookUpAfterTheServer_data()
-    {
+    void localLookUpAfterTheServer_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("added");
         QTest::addColumn<QList<qint64>>("cart");
         QTest::addColumn<QString>("banner");
         QTest::addColumn<QString>("query");
         QTest::newRow("whole barcode of a catalog product")
-            << "0123" << true << QList<qint64>{3} << "Çay sepete eklendi" << "";
+            << "0123" << true << QList<qint64>{3} << "Çay sepete eklendi"
+            << "";
         QTest::newRow("part of a barcode is no match")
-            << "123" << false << QList<qint64>{} << "Ürün bulunamadı." << "";
-        QTest::newRow("one name") << "SİMİT" << true << QList<qint64>{1} << "Simit sepete eklendi" << "";
+            << "123" << false << QList<qint64>{} << "Ürün bulunamadı."
+            << "";
+        QTest::newRow("one name") << "SİMİT" << true << QList<qint64>{1} << "Simit sepete eklendi"
+                                  << "";
         QTest::newRow("a product in both lists counts once")
-            << "a" << false << QList<qint64>{} << "2 ürün bulundu, listeden seçin." << "a";
+            << "a" << false << QList<qint64>{} << "2 ürün bulundu, listeden seçin."
+            << "a";
         QTest::newRow("query kept as typed, trimmed")
-            << " Ayr " << true << QList<qint64>{2} << "Ayran sepete eklendi" << "";
+            << " Ayr " << true << QList<qint64>{2} << "Ayran sepete eklendi"
+            << "";
     }
-    void localLookUpAfterTheServer()
-    {
+    void localLookUpAfterTheServer() {
         QFETCH(QString, text);
         QFETCH(bool, added);
         QFETCH(QList<qint64>, cart);
@@ -169,10 +168,12 @@ private slots:
         QFETCH(QString, query);
         PosFixture f;
         // Simit is a favourite; Ayran is in both lists; Çay only in the catalog.
-        f.route({{"/api/pos/favorites", ScriptedReply::json(200, j(
-                      "{'products':[{'id':1,'name':'Simit','barcode':'1234'},{'id':2,'name':'Ayran'}],'categories':[]}"))},
-                 {"/api/pos/catalog", ScriptedReply::json(200, j(
-                      "{'products':[{'id':2,'name':'Ayran'},{'id':3,'name':'Çay','barcode':'0123'}],'categories':[]}"))}});
+        f.route({{"/api/pos/favorites",
+                  ScriptedReply::json(200, j("{'products':[{'id':1,'name':'Simit','barcode':'1234'}"
+                                             ",{'id':2,'name':'Ayran'}],'categories':[]}"))},
+                 {"/api/pos/catalog",
+                  ScriptedReply::json(200, j("{'products':[{'id':2,'name':'Ayran'},{'id':3,'name':'"
+                                             "Çay','barcode':'0123'}],'categories':[]}"))}});
         await(f.pos->loadFavorites());
         QCOMPARE(await(f.pos->resolveSearch(text)), added);
         QCOMPARE(ids(f.pos->cart()), cart);
@@ -183,8 +184,7 @@ private slots:
         QCOMPARE(f.paths().mid(1, 2), (QList<QByteArray>{"/api/pos/barcode", "/api/pos/catalog"}));
     }
 
-    void lookUpEdgeCases()
-    {
+    void lookUpEdgeCases() {
         PosFixture f;
         QVERIFY(!await(f.pos->resolveSearch("  \t")));
         QCOMPARE(f.server.requests().size(), 0);

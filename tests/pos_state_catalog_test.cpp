@@ -9,16 +9,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray kCatalog = j(
-    "{'products':[{'id':2,'name':'Simit','price':10,'category_id':1},"
-    "{'id':1,'name':'Ayran','price':7.5,'category_id':2}],"
-    "'categories':[{'id':1,'name':'Unlu'},{'id':2,'name':'İçecek'}]}");
-const QByteArray kFavorites = j(
-    "{'products':[{'id':1,'name':'Ayran','price':7.5,'category_id':2,'is_favorite':true}],"
-    "'categories':[{'id':2,'name':'İçecek'}]}");
+const QByteArray kCatalog = j("{'products':[{'id':2,'name':'Simit','price':10,'category_id':1},"
+                              "{'id':1,'name':'Ayran','price':7.5,'category_id':2}],"
+                              "'categories':[{'id':1,'name':'Unlu'},{'id':2,'name':'İçecek'}]}");
+const QByteArray kFavorites =
+    j("{'products':[{'id':1,'name':'Ayran','price':7.5,'category_id':2,'is_favorite':true}],"
+      "'categories':[{'id':2,'name':'İçecek'}]}");
 
-QStringList names(const QList<PosProduct>& products)
-{
+QStringList names(const QList<PosProduct>& products) {
     QStringList list;
     for (const PosProduct& p : products)
         list.append(p.name);
@@ -30,8 +28,7 @@ QStringList names(const QList<PosProduct>& products)
 class PosStateCatalogTest : public QObject {
     Q_OBJECT
 private slots:
-    void loadsKeepServerOrderAndNotifyAtStartAndEnd()
-    {
+    void loadsKeepServerOrderAndNotifyAtStartAndEnd() {
         PosFixture f;
         f.route({{"/api/pos/catalog", ScriptedReply::json(200, kCatalog)},
                  {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
@@ -43,16 +40,16 @@ private slots:
         QCOMPARE(f.changes->size(), 2);
         QVERIFY(sawLoading && !f.pos->loading());
 
-        f.settings.setValue("offline_cash_queue_v1",
-                            QString::fromLatin1(j("[{'client_sale_id':'a','items':[],'total':1}]")));
+        f.settings.setValue(
+            "offline_cash_queue_v1",
+            QString::fromLatin1(j("[{'client_sale_id':'a','items':[],'total':1}]")));
         await(f.pos->loadFavorites());
         QCOMPARE(names(f.pos->favorites()), QStringList{"Ayran"});
         QCOMPARE(f.pos->favoriteCategories()[0].name, u"İçecek"_qs);
         QCOMPARE(f.pos->pendingCashCount(), 1); // refreshed by the favourites load
     }
 
-    void failedLoadsLeaveTheirMessage()
-    {
+    void failedLoadsLeaveTheirMessage() {
         PosFixture f(100ms);
         f.route({{"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
         await(f.pos->loadFavorites());
@@ -63,7 +60,8 @@ private slots:
         // Favourites: no failure, last lists kept, the error stays without a timer.
         await(f.pos->loadFavorites());
         QCOMPARE(names(f.pos->favorites()), QStringList{"Ayran"});
-        QCOMPARE(f.pos->message(), u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs);
+        QCOMPARE(f.pos->message(),
+                 u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs);
         QVERIFY(f.pos->messageIsError());
         QTest::qWait(250);
         QVERIFY(f.pos->message());
@@ -79,8 +77,7 @@ private slots:
         QVERIFY(!f.pos->message());
     }
 
-    void malformedListsFailWithADataError_data()
-    {
+    void malformedListsFailWithADataError_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("catalogAfter");
         QTest::newRow("products missing") << j("{'categories':[]}") << 0;
@@ -88,8 +85,7 @@ private slots:
             << j("{'products':[{'id':1,'price':'5'}],'categories':[]}") << 0;
         QTest::newRow("categories missing: products stay") << j("{'products':[{'id':1}]}") << 1;
     }
-    void malformedListsFailWithADataError()
-    {
+    void malformedListsFailWithADataError() {
         QFETCH(QByteArray, reply);
         QFETCH(int, catalogAfter);
         PosFixture f;
@@ -101,27 +97,26 @@ private slots:
         QVERIFY(!f.pos->loading());
     }
 
-    void toggleFavorite_data()
-    {
+    void toggleFavorite_data() {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::addColumn<QString>("banner");
         QTest::addColumn<bool>("error");
         QTest::addColumn<int>("reloads");
-        QTest::newRow("now a favourite") << ScriptedReply::json(200, j("{'is_favorite':true}"))
-                                         << u"Eklendi"_qs << false << 2;
+        QTest::newRow("now a favourite")
+            << ScriptedReply::json(200, j("{'is_favorite':true}")) << u"Eklendi"_qs << false << 2;
         QTest::newRow("no longer") << ScriptedReply::json(200, j("{'is_favorite':false}"))
                                    << u"Çıkarıldı"_qs << false << 2;
-        QTest::newRow("1 is not true") << ScriptedReply::json(200, j("{'is_favorite':1}"))
-                                       << u"Çıkarıldı"_qs << false << 2;
-        QTest::newRow("server message") << ScriptedReply::json(200, j("{'is_favorite':true,'message':'Hızlı satışa eklendi'}"))
-                                        << u"Hızlı satışa eklendi"_qs << false << 2;
-        QTest::newRow("message of another type") << ScriptedReply::json(200, j("{'message':5}"))
-                                                 << u"5"_qs << false << 2;
+        QTest::newRow("1 is not true")
+            << ScriptedReply::json(200, j("{'is_favorite':1}")) << u"Çıkarıldı"_qs << false << 2;
+        QTest::newRow("server message")
+            << ScriptedReply::json(200, j("{'is_favorite':true,'message':'Hızlı satışa eklendi'}"))
+            << u"Hızlı satışa eklendi"_qs << false << 2;
+        QTest::newRow("message of another type")
+            << ScriptedReply::json(200, j("{'message':5}")) << u"5"_qs << false << 2;
         QTest::newRow("refused") << ScriptedReply::json(403, j("{'message':'Yetkiniz yok'}"))
                                  << u"Yetkiniz yok"_qs << true << 0;
     }
-    void toggleFavorite()
-    {
+    void toggleFavorite() {
         QFETCH(ScriptedReply, reply);
         QFETCH(QString, banner);
         QFETCH(bool, error);
@@ -137,11 +132,11 @@ private slots:
         QCOMPARE(f.server.requests().size(), 1 + reloads);
         QVERIFY(f.server.requests()[0].body.isEmpty());
         if (reloads)
-            QCOMPARE(f.paths().mid(1), (QList<QByteArray>{"/api/pos/favorites", "/api/pos/catalog"}));
+            QCOMPARE(f.paths().mid(1),
+                     (QList<QByteArray>{"/api/pos/favorites", "/api/pos/catalog"}));
     }
 
-    void newerBannerGetsItsOwnFullTime()
-    {
+    void newerBannerGetsItsOwnFullTime() {
         PosFixture f(400ms);
         f.pos->flash("birinci");
         QTest::qWait(200);
@@ -154,30 +149,31 @@ private slots:
         QCOMPARE(f.changes->size(), 3);
     }
 
-    void visibleFavorites_data()
-    {
+    void visibleFavorites_data() {
         QTest::addColumn<QVariant>("category");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("visible");
-        QTest::newRow("everything") << QVariant() << "" << QStringList{"Tam Buğday EKMEK", "ÇAY", "ILIK SÜT", "Simit"};
-        QTest::newRow("upper-case name") << QVariant() << "ekmek" << QStringList{"Tam Buğday EKMEK"};
+        QTest::newRow("everything")
+            << QVariant() << "" << QStringList{"Tam Buğday EKMEK", "ÇAY", "ILIK SÜT", "Simit"};
+        QTest::newRow("upper-case name")
+            << QVariant() << "ekmek" << QStringList{"Tam Buğday EKMEK"};
         QTest::newRow("Ç lower-cases to ç") << QVariant() << "çay" << QStringList{"ÇAY"};
         QTest::newRow("no dotless-i rule") << QVariant() << "ılık" << QStringList{};
-        QTest::newRow("blanks with a category") << QVariant(1) << "   " << QStringList{"Tam Buğday EKMEK", "Simit"};
+        QTest::newRow("blanks with a category")
+            << QVariant(1) << "   " << QStringList{"Tam Buğday EKMEK", "Simit"};
         QTest::newRow("category and query") << QVariant(1) << " sim " << QStringList{"Simit"};
         QTest::newRow("part of a barcode") << QVariant() << "0123" << QStringList{"ILIK SÜT"};
     }
-    void visibleFavorites()
-    {
+    void visibleFavorites() {
         QFETCH(QVariant, category);
         QFETCH(QString, query);
         QFETCH(QStringList, visible);
         PosFixture f;
-        f.server.setDefaultReply(ScriptedReply::json(200, j(
-            "{'products':[{'id':1,'name':'Tam Buğday EKMEK','category_id':1},"
-            "{'id':2,'name':'ÇAY','category_id':2},"
-            "{'id':3,'name':'ILIK SÜT','barcode':'9990123','category_id':2},"
-            "{'id':4,'name':'Simit','category_id':1}],'categories':[]}")));
+        f.server.setDefaultReply(ScriptedReply::json(
+            200, j("{'products':[{'id':1,'name':'Tam Buğday EKMEK','category_id':1},"
+                   "{'id':2,'name':'ÇAY','category_id':2},"
+                   "{'id':3,'name':'ILIK SÜT','barcode':'9990123','category_id':2},"
+                   "{'id':4,'name':'Simit','category_id':1}],'categories':[]}")));
         await(f.pos->loadFavorites());
         f.pos->setCategoryFilter(category.isValid() ? std::optional<qint64>(category.toLongLong())
                                                     : std::nullopt);
@@ -186,8 +182,7 @@ private slots:
         QCOMPARE(names(f.pos->visibleFavorites()), visible);
     }
 
-    void settersNotify()
-    {
+    void settersNotify() {
         PosFixture f;
         f.pos->setCategoryFilter(std::nullopt);
         f.pos->setCategoryFilter(std::nullopt);

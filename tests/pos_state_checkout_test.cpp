@@ -13,13 +13,11 @@ namespace {
 const QString kQueueKey = QStringLiteral("offline_cash_queue_v1");
 const QByteArray kFavorites = j("{'products':[],'categories':[]}");
 
-Json bodyOf(const RecordedRequest& request)
-{
+Json bodyOf(const RecordedRequest& request) {
     return Json::parse(request.body.toStdString());
 }
 
-QStringList keysOf(const Json& object)
-{
+QStringList keysOf(const Json& object) {
     QStringList keys;
     for (const auto& [key, value] : object.items())
         keys.append(QString::fromStdString(key));
@@ -27,17 +25,16 @@ QStringList keysOf(const Json& object)
 }
 
 // Two of product 7 and one of product 3, in that order.
-void fillCart(PosState& pos)
-{
+void fillCart(PosState& pos) {
     pos.addProduct(PosFixture::product(7, "Tost", 25));
     pos.addProduct(PosFixture::product(7, "Tost", 25));
     pos.addProduct(PosFixture::product(3, "Ayran", 10));
 }
 
-QStringList queuedIds(const PosFixture& f)
-{
+QStringList queuedIds(const PosFixture& f) {
     QStringList list;
-    for (const OfflineCashSale& sale : OfflineCashQueue(const_cast<MemorySettingsStore&>(f.settings)).list())
+    for (const OfflineCashSale& sale :
+         OfflineCashQueue(const_cast<MemorySettingsStore&>(f.settings)).list())
         list.append(sale.clientSaleId);
     return list;
 }
@@ -47,17 +44,16 @@ QStringList queuedIds(const PosFixture& f)
 class PosStateCheckoutTest : public QObject {
     Q_OBJECT
 private slots:
-    void onlineCashSale_data()
-    {
+    void onlineCashSale_data() {
         QTest::addColumn<bool>("withDiscount");
         QTest::newRow("with a discount") << true;
         QTest::newRow("without") << false;
     }
-    void onlineCashSale()
-    {
+    void onlineCashSale() {
         QFETCH(bool, withDiscount);
         PosFixture f;
-        f.route({{"/api/pos/checkout/cash", ScriptedReply::json(200, j("{'sale':{'id':9,'total':54}}"))},
+        f.route({{"/api/pos/checkout/cash",
+                  ScriptedReply::json(200, j("{'sale':{'id':9,'total':54}}"))},
                  {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
         fillCart(*f.pos);
         if (withDiscount)
@@ -73,9 +69,14 @@ private slots:
                                              ? QStringList{"client_sale_id", "items", "discount"}
                                              : QStringList{"client_sale_id", "items"};
         QCOMPARE(keysOf(body), expectedKeys);
-        static const QRegularExpression uuid(u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs);
-        QVERIFY(uuid.match(QString::fromStdString(body["client_sale_id"].get<std::string>())).hasMatch());
-        QVERIFY(body["items"] == Json::parse(j("[{'product_id':7,'quantity':2},{'product_id':3,'quantity':1}]").toStdString()));
+        static const QRegularExpression uuid(
+            u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs);
+        QVERIFY(uuid.match(QString::fromStdString(body["client_sale_id"].get<std::string>()))
+                    .hasMatch());
+        QVERIFY(
+            body["items"] ==
+            Json::parse(
+                j("[{'product_id':7,'quantity':2},{'product_id':3,'quantity':1}]").toStdString()));
         if (withDiscount) {
             QCOMPARE(keysOf(body["discount"]), (QStringList{"type", "value", "note"}));
             QVERIFY(body["discount"]["type"] == "percent" && body["discount"]["value"] == 10 &&
@@ -83,8 +84,7 @@ private slots:
         }
     }
 
-    void forcedOfflineSaleIsQueuedWithoutARequest()
-    {
+    void forcedOfflineSaleIsQueuedWithoutARequest() {
         PosFixture f;
         fillCart(*f.pos);
         f.pos->applyDiscount("amount", 5, "");
@@ -103,15 +103,14 @@ private slots:
                  queued[0].clientSaleId);
     }
 
-    void unreachableServerQueuesUnderTheSentId_data()
-    {
+    void unreachableServerQueuesUnderTheSentId_data() {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::newRow("time-out") << ScriptedReply::json(200, "{}", 900);
         QTest::newRow("connection dropped") << ScriptedReply{200, {}, {}, 0, true};
-        QTest::newRow("HTML from a proxy") << ScriptedReply{502, {{"Content-Type", "text/html"}}, "<html>", 0, false};
+        QTest::newRow("HTML from a proxy")
+            << ScriptedReply{502, {{"Content-Type", "text/html"}}, "<html>", 0, false};
     }
-    void unreachableServerQueuesUnderTheSentId()
-    {
+    void unreachableServerQueuesUnderTheSentId() {
         QFETCH(ScriptedReply, reply);
         PosFixture f(2000ms, ApiTimeouts{500ms, 500ms});
         f.server.setDefaultReply(reply);
@@ -121,12 +120,12 @@ private slots:
         QVERIFY(result["sale"]["total"] == 60.0);
         QVERIFY(f.pos->cart().isEmpty());
         QCOMPARE(f.pos->pendingCashCount(), 1);
-        const QString sentId = QString::fromStdString(bodyOf(f.server.requests()[0])["client_sale_id"].get<std::string>());
+        const QString sentId = QString::fromStdString(
+            bodyOf(f.server.requests()[0])["client_sale_id"].get<std::string>());
         QCOMPARE(queuedIds(f), QStringList{sentId});
     }
 
-    void refusedSaleKeepsTheCart()
-    {
+    void refusedSaleKeepsTheCart() {
         PosFixture f;
         f.server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Stok yetersiz.'}")));
         fillCart(*f.pos);
@@ -143,8 +142,7 @@ private slots:
         QVERIFY(!f.settings.value(kQueueKey));
     }
 
-    void emptyCartIsRefusedBeforeAnything()
-    {
+    void emptyCartIsRefusedBeforeAnything() {
         PosFixture f;
         try {
             await(f.pos->checkoutCash(false));
@@ -156,8 +154,7 @@ private slots:
         QCOMPARE(f.server.requests().size(), 0);
     }
 
-    void saleThatCannotBeQueuedKeepsTheCart()
-    {
+    void saleThatCannotBeQueuedKeepsTheCart() {
         PosFixture f;
         const QString broken = QStringLiteral("[{\"client_sale_id\":");
         f.settings.setValue(kQueueKey, broken);
@@ -169,8 +166,7 @@ private slots:
         QCOMPARE(f.settings.value(kQueueKey), broken);
     }
 
-    void saleOutlivesItsSession()
-    {
+    void saleOutlivesItsSession() {
         // The session ends while the sale waits; the time-out still puts it into the queue.
         PosFixture f(2000ms, ApiTimeouts{300ms, 300ms});
         f.server.setDefaultReply(ScriptedReply::json(200, "{}", 800));
@@ -183,10 +179,10 @@ private slots:
         QCOMPARE(queuedIds(f).size(), 1);
     }
 
-    void cardSaleAndReturns()
-    {
+    void cardSaleAndReturns() {
         PosFixture f;
-        f.route({{"/api/pos/checkout", ScriptedReply::json(200, j("{'sale':{'total':60,'balance':40}}"))},
+        f.route({{"/api/pos/checkout",
+                  ScriptedReply::json(200, j("{'sale':{'total':60,'balance':40}}"))},
                  {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)},
                  {"/api/pos/returns/lookup", ScriptedReply::json(200, j("{'items':[]}"))},
                  {"/api/pos/returns", ScriptedReply::json(200, j("{'refund_total':5}"))}});
@@ -200,12 +196,15 @@ private slots:
         QVERIFY(card["rfid_uid"] == "04A1B2");
 
         await(f.pos->returnLookup("04A1B2"));
-        await(f.pos->processReturn("04A1B2", Json::parse(j("[{'sale_item_id':3,'quantity':1}]").toStdString())));
+        await(f.pos->processReturn(
+            "04A1B2", Json::parse(j("[{'sale_item_id':3,'quantity':1}]").toStdString())));
         QCOMPARE(f.server.requests()[2].body, j("{'rfid_uid':'04A1B2'}"));
-        QCOMPARE(f.server.requests()[3].body, j("{'rfid_uid':'04A1B2','items':[{'sale_item_id':3,'quantity':1}]}"));
+        QCOMPARE(f.server.requests()[3].body,
+                 j("{'rfid_uid':'04A1B2','items':[{'sale_item_id':3,'quantity':1}]}"));
 
         // A refused card sale keeps the cart.
-        f.route({{"/api/pos/checkout", ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"))}});
+        f.route(
+            {{"/api/pos/checkout", ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"))}});
         fillCart(*f.pos);
         QVERIFY_THROWS_EXCEPTION(ApiException, await(f.pos->checkout("04A1B2")));
         QCOMPARE(f.pos->itemCount(), 3);
@@ -213,15 +212,16 @@ private slots:
 
     // Sending the queue.
 
-    void passDropsA422AndCountsTheRest()
-    {
+    void passDropsA422AndCountsTheRest() {
         PosFixture f;
         OfflineCashQueue queue(f.settings);
         queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("a"));
         queue.enqueue(std::nullopt, Json::array(), 2, QStringLiteral("b"));
-        queue.enqueue(Json{{"type", "amount"}, {"value", 1}, {"note", ""}}, Json::array(), 3, QStringLiteral("c"));
+        queue.enqueue(Json{{"type", "amount"}, {"value", 1}, {"note", ""}}, Json::array(), 3,
+                      QStringLiteral("c"));
         f.server.setHandler([](const RecordedRequest& r) {
-            return r.body.contains("\"b\"") ? ScriptedReply::json(422, "{}") : ScriptedReply::json(200, "{}");
+            return r.body.contains("\"b\"") ? ScriptedReply::json(422, "{}")
+                                            : ScriptedReply::json(200, "{}");
         });
         QCOMPARE(await(f.pos->flushCashQueue()), 2);
         QCOMPARE(queuedIds(f), QStringList{});
@@ -229,18 +229,19 @@ private slots:
         QVERIFY(!f.pos->flushing());
         // Resend bodies: no total, no created_at, discount only where there was one.
         QCOMPARE(keysOf(bodyOf(f.server.requests()[0])), (QStringList{"client_sale_id", "items"}));
-        QCOMPARE(keysOf(bodyOf(f.server.requests()[2])), (QStringList{"client_sale_id", "items", "discount"}));
+        QCOMPARE(keysOf(bodyOf(f.server.requests()[2])),
+                 (QStringList{"client_sale_id", "items", "discount"}));
     }
 
-    void lostConnectionStopsThePassInOrder()
-    {
+    void lostConnectionStopsThePassInOrder() {
         PosFixture f;
         OfflineCashQueue queue(f.settings);
         for (const char* id : {"a", "b", "c"})
             queue.enqueue(std::nullopt, Json::array(), 1, QString::fromLatin1(id));
         bool down = false;
         f.server.setHandler([&down](const RecordedRequest&) {
-            const ScriptedReply reply = down ? ScriptedReply{200, {}, {}, 0, true} : ScriptedReply::json(200, "{}");
+            const ScriptedReply reply =
+                down ? ScriptedReply{200, {}, {}, 0, true} : ScriptedReply::json(200, "{}");
             down = true;
             return reply;
         });
@@ -255,15 +256,13 @@ private slots:
         QVERIFY(bodyOf(f.server.requests()[before])["client_sale_id"] == "b");
     }
 
-    void otherRefusalsStopThePass_data()
-    {
+    void otherRefusalsStopThePass_data() {
         QTest::addColumn<int>("status");
         QTest::newRow("500") << 500;
         QTest::newRow("401 session end") << 401;
         QTest::newRow("409") << 409;
     }
-    void otherRefusalsStopThePass()
-    {
+    void otherRefusalsStopThePass() {
         QFETCH(int, status);
         PosFixture f;
         OfflineCashQueue queue(f.settings);
@@ -275,8 +274,7 @@ private slots:
         QCOMPARE(f.server.requests().size(), 1);
     }
 
-    void saleQueuedDuringAPassSurvivesIt()
-    {
+    void saleQueuedDuringAPassSurvivesIt() {
         PosFixture f;
         OfflineCashQueue queue(f.settings);
         queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("old"));
@@ -296,8 +294,7 @@ private slots:
         QCOMPARE(f.pos->pendingCashCount(), 1);
     }
 
-    void emptyAndUnreadableQueues()
-    {
+    void emptyAndUnreadableQueues() {
         PosFixture f;
         QCOMPARE(await(f.pos->flushCashQueue()), 0);
         QCOMPARE(f.server.requests().size(), 0);
@@ -310,13 +307,16 @@ private slots:
         QCOMPARE(f.settings.value(kQueueKey), QStringLiteral("{broken"));
     }
 
-    void storedSaleWithoutCreatedAtIsSent()
-    {
+    void storedSaleWithoutCreatedAtIsSent() {
         PosFixture f;
-        f.settings.setValue(kQueueKey, QString::fromLatin1(j("[{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}],'total':5}]")));
+        f.settings.setValue(
+            kQueueKey,
+            QString::fromLatin1(
+                j("[{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}],'total':5}]")));
         f.server.setDefaultReply(ScriptedReply::json(200, "{}"));
         QCOMPARE(await(f.pos->flushCashQueue()), 1);
-        QCOMPARE(f.server.requests()[0].body, j("{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}]}"));
+        QCOMPARE(f.server.requests()[0].body,
+                 j("{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}]}"));
     }
 };
 

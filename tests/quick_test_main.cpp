@@ -11,8 +11,7 @@ class Setup : public QObject {
     Q_OBJECT
 public slots:
     void applicationAvailable() { nelvo::NelvoPosApp::applyApplicationLook(); }
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
+    void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     }
 };

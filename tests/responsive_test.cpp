@@ -11,8 +11,7 @@ using nelvo::Responsive;
 class ResponsiveTest : public QObject {
     Q_OBJECT
 private slots:
-    void breakpoints_data()
-    {
+    void breakpoints_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<int>("breakpoint");
         QTest::addColumn<double>("extent");
@@ -23,10 +22,10 @@ private slots:
         QTest::newRow("1099.9") << 1099.9 << int(Responsive::Medium) << 150.0 << 12.0;
         QTest::newRow("1100") << 1100.0 << int(Responsive::Expanded) << 168.0 << 16.0;
         QTest::newRow("1280") << 1280.0 << int(Responsive::Expanded) << 168.0 << 16.0;
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << int(Responsive::Compact) << 132.0 << 10.0;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN()
+                                      << int(Responsive::Compact) << 132.0 << 10.0;
     }
-    void breakpoints()
-    {
+    void breakpoints() {
         QFETCH(double, width);
         QFETCH(int, breakpoint);
         QFETCH(double, extent);
@@ -36,8 +35,7 @@ private slots:
         QCOMPARE(Responsive::outerMargin(width), margin);
     }
 
-    void softGrid_data()
-    {
+    void softGrid_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("maxTile");
         QTest::addColumn<int>("columns");
@@ -47,8 +45,7 @@ private slots:
         QTest::newRow("exactly one tile and a gap") << 182.0 << 170.0 << 1 << 182.0;
         QTest::newRow("zero width") << 0.0 << 150.0 << 1 << 0.0;
     }
-    void softGrid()
-    {
+    void softGrid() {
         QFETCH(double, width);
         QFETCH(double, maxTile);
         QFETCH(int, columns);

@@ -1,11 +1,11 @@
 #include "await_task.h"
+#include "json_literal.h"
 #include "nelvo_pos_app.h"
 #include "services/fixed_device_info.h"
 #include "services/memory_credential_store.h"
 #include "services/memory_settings_store.h"
 #include "state/auth_state.h"
 #include "state/pos_state.h"
-#include "json_literal.h"
 #include "test_http_server.h"
 
 #include <QPointer>
@@ -35,8 +35,7 @@ public:
     int opens = 0;
     int depth = 0;
 public slots:
-    void changed()
-    {
+    void changed() {
         const int now = int(dialogs->property("stack").toList().size());
         if (now > depth)
             opens += now - depth;
@@ -55,38 +54,37 @@ struct RootFixture {
 
     RootFixture() { server.start(); }
 
-    void start()
-    {
-        auth = std::make_unique<AuthState>(settings, credentials, device,
-                                           AuthState::Options{server.baseUrl(), 1h,
-                                                              ApiTimeouts{2000ms, 3000ms}});
+    void start() {
+        auth = std::make_unique<AuthState>(
+            settings, credentials, device,
+            AuthState::Options{server.baseUrl(), 1h, ApiTimeouts{2000ms, 3000ms}});
         AuthState::setInstance(auth.get());
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(1366, 768);
         view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
-        QVERIFY2(view->status() == QQuickView::Ready, qPrintable(view->errors().value(0).toString()));
+        QVERIFY2(view->status() == QQuickView::Ready,
+                 qPrintable(view->errors().value(0).toString()));
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         QQmlExpression kit(view->engine()->contextForObject(view->rootObject()), view->rootObject(),
                            QStringLiteral("PosDialogs"));
         counter.dialogs = kit.evaluate().value<QObject*>();
         QVERIFY(counter.dialogs);
-        QVERIFY(QObject::connect(counter.dialogs, SIGNAL(stackChanged()), &counter, SLOT(changed())));
+        QVERIFY(
+            QObject::connect(counter.dialogs, SIGNAL(stackChanged()), &counter, SLOT(changed())));
     }
 
     int opened() const { return counter.opens; }
     QString page() const { return view->rootObject()->property("page").toString(); }
     bool noticeVisible() const { return find("posAlertCard") != nullptr; }
 
-    QQuickItem* find(const char* name) const
-    {
+    QQuickItem* find(const char* name) const {
         return findIn(view->contentItem(), QString::fromLatin1(name));
     }
 
-    static QQuickItem* findIn(QQuickItem* item, const QString& name)
-    {
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
         if (item->objectName() == name && item->isVisible())
             return item;
         for (QQuickItem* child : item->childItems())
@@ -95,8 +93,7 @@ struct RootFixture {
         return nullptr;
     }
 
-    void tap(QQuickItem* item)
-    {
+    void tap(QQuickItem* item) {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
     }
@@ -111,8 +108,7 @@ class RootViewTest : public QObject {
 private slots:
     void initTestCase() { NelvoPosApp::applyApplicationLook(); }
 
-    void progressPageWhileRestoringThenTheSalesScreen()
-    {
+    void progressPageWhileRestoringThenTheSalesScreen() {
         RootFixture f;
         f.credentials.setToken(QStringLiteral("tok"));
         f.server.setDefaultReply(ScriptedReply::json(200, kUser, 300));
@@ -124,8 +120,7 @@ private slots:
         QCOMPARE(f.find("posUserName")->property("text").toString(), QStringLiteral("Kasa 1"));
     }
 
-    void noTokenShowsTheSetupScreen()
-    {
+    void noTokenShowsTheSetupScreen() {
         RootFixture f;
         f.start();
         QTRY_COMPARE(f.page(), QStringLiteral("setup"));
@@ -133,8 +128,7 @@ private slots:
         QCOMPARE(f.opened(), 0);
     }
 
-    void lockAtStartShowsTheNoticeOverTheSetupScreenOnce()
-    {
+    void lockAtStartShowsTheNoticeOverTheSetupScreenOnce() {
         RootFixture f;
         f.credentials.setToken(QStringLiteral("tok"));
         f.server.setDefaultReply(ScriptedReply::json(401, "{}", 200));
@@ -159,8 +153,7 @@ private slots:
         QCOMPARE(f.opened(), 1);
     }
 
-    void lockDuringSalesKeepsTheSalesScreenUnderOneNotice()
-    {
+    void lockDuringSalesKeepsTheSalesScreenUnderOneNotice() {
         RootFixture f;
         f.credentials.setToken(QStringLiteral("tok"));
         f.server.setDefaultReply(ScriptedReply::json(200, kUser));
@@ -186,7 +179,8 @@ private slots:
         QVERIFY(!f.credentials.token());
 
         // A new pairing and a new lock show the notice again.
-        f.server.setDefaultReply(ScriptedReply::json(200, j("{'token':'t2','user':{'id':7,'name':'Kasa 1'}}")));
+        f.server.setDefaultReply(
+            ScriptedReply::json(200, j("{'token':'t2','user':{'id':7,'name':'Kasa 1'}}")));
         await(f.auth->activate("123456"));
         QTRY_COMPARE(f.page(), QStringLiteral("pos"));
         f.server.setDefaultReply(ScriptedReply::json(401, "{}"));
@@ -194,8 +188,7 @@ private slots:
         QTRY_COMPARE(f.opened(), 2);
     }
 
-    void everySessionGetsANewSalesState()
-    {
+    void everySessionGetsANewSalesState() {
         RootFixture f;
         f.credentials.setToken(QStringLiteral("tok"));
         f.server.setDefaultReply(ScriptedReply::json(200, kUser));
@@ -226,8 +219,7 @@ private slots:
         QCOMPARE(second->searchQuery(), QString());
     }
 
-    void pairingShowsProgressThenTheSalesScreen()
-    {
+    void pairingShowsProgressThenTheSalesScreen() {
         RootFixture f;
         f.start();
         QTRY_COMPARE(f.page(), QStringLiteral("setup"));
@@ -236,7 +228,8 @@ private slots:
         f.auth->startActivate(QStringLiteral("123456"));
         QCOMPARE(f.page(), QStringLiteral("progress"));
         QTRY_COMPARE(f.page(), QStringLiteral("pos"));
-        QTRY_COMPARE(f.find("posUserName")->property("text").toString(), QStringLiteral("Yeni Kasa"));
+        QTRY_COMPARE(f.find("posUserName")->property("text").toString(),
+                     QStringLiteral("Yeni Kasa"));
     }
 };
 

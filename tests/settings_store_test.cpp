@@ -12,8 +12,7 @@ using namespace nelvo;
 class SettingsStoreTest : public QObject {
     Q_OBJECT
 private slots:
-    void iniStoreWritesThroughAndSurvivesReopening()
-    {
+    void iniStoreWritesThroughAndSurvivesReopening() {
         QTemporaryDir dir;
         const QString path = dir.filePath("sub/folder/settings.ini");
         const QString queue =
@@ -40,8 +39,7 @@ private slots:
                  QStringList{"settings.ini"});
     }
 
-    void iniStoreReportsAFailedWrite()
-    {
+    void iniStoreReportsAFailedWrite() {
         // A folder where the file should be: no replace can succeed, whatever our rights.
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
@@ -51,24 +49,24 @@ private slots:
     }
 
     // The file stays a QSettings INI file: what one side writes the other reads unchanged.
-    void iniFormatMatchesQSettings_data()
-    {
+    void iniFormatMatchesQSettings_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QString();
         QTest::newRow("Turkish") << u"Şehit Öğretmen Kantini İĞÜ"_qs;
-        QTest::newRow("JSON") << u"[{\"client_sale_id\":\"a\",\"items\":[],\"note\":\"x, y; z = \\\"q\\\"\"}]"_qs;
+        QTest::newRow("JSON")
+            << u"[{\"client_sale_id\":\"a\",\"items\":[],\"note\":\"x, y; z = \\\"q\\\"\"}]"_qs;
         QTest::newRow("leading at") << u"@Variant(x)"_qs;
         QTest::newRow("doubled at") << u"@@x"_qs;
         QTest::newRow("spaces around") << u"  a b  "_qs;
         QTest::newRow("comment characters") << u"a;b#c"_qs;
-        QTest::newRow("controls and hex digits after them") << u"a\tb\nc\rd\x01" "e0F\x02\\x41"_qs;
+        QTest::newRow("controls and hex digits after them") << u"a\tb\nc\rd\x01"
+                                                               "e0F\x02\\x41"_qs;
         QTest::newRow("backslashes") << u"C:\\Kantin\\"_qs;
         QTest::newRow("quotes only") << u"\"\""_qs;
         QTest::newRow("outside the BMP") << u"x\U0001F600y"_qs;
         QTest::newRow("equals and brackets") << u"[General]\nk=v"_qs;
     }
-    void iniFormatMatchesQSettings()
-    {
+    void iniFormatMatchesQSettings() {
         QFETCH(QString, text);
         QTemporaryDir dir;
         const QString ours = dir.filePath("ours.ini");
@@ -87,12 +85,27 @@ private slots:
         QCOMPARE(IniSettingsStore(theirs).value("value"), text);
     }
 
-    void randomTextsSurviveTheRoundTrip()
-    {
+    void randomTextsSurviveTheRoundTrip() {
         // Mixes of what the writer treats specially: quotes, backslashes, controls, hex digits,
         // commas, '@', non-ASCII and surrogate pairs, in runs longer and shorter than 16 bytes.
-        const QList<QString> alphabet{"\"", "\\", "\x01", "\t", "\n", "\r", "a", "F", "0", "9", ",",
-                                      ";", "=", "@", " ", u"ş"_qs, u"İ"_qs, u"\U0001F600"_qs,
+        const QList<QString> alphabet{"\"",
+                                      "\\",
+                                      "\x01",
+                                      "\t",
+                                      "\n",
+                                      "\r",
+                                      "a",
+                                      "F",
+                                      "0",
+                                      "9",
+                                      ",",
+                                      ";",
+                                      "=",
+                                      "@",
+                                      " ",
+                                      u"ş"_qs,
+                                      u"İ"_qs,
+                                      u"\U0001F600"_qs,
                                       "{\"client_sale_id\":\"x\"}"};
         QTemporaryDir dir;
         quint32 seed = 12345;
@@ -114,13 +127,11 @@ private slots:
         }
     }
 
-    void defaultPathIsPerUserAppData()
-    {
+    void defaultPathIsPerUserAppData() {
         QVERIFY(IniSettingsStore::defaultPath().endsWith("/Nelvo POS/settings.ini"));
     }
 
-    void memoryStoreKeepsAbsentApartFromEmpty()
-    {
+    void memoryStoreKeepsAbsentApartFromEmpty() {
         MemorySettingsStore store;
         QCOMPARE(store.value("k"), std::nullopt);
         store.setValue("k", QString());

@@ -34,8 +34,7 @@ struct SetupFixture {
     std::unique_ptr<AuthState> auth;
     QQuickView view;
 
-    explicit SetupFixture(QSize size = {1366, 768})
-    {
+    explicit SetupFixture(QSize size = {1366, 768}) {
         server.start();
         server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Kurulum kodu geçersiz.'}")));
         auth = std::make_unique<AuthState>(settings, credentials, device,
@@ -52,13 +51,15 @@ struct SetupFixture {
         QTRY_VERIFY(find("setupCode")->hasActiveFocus());
     }
 
-    QQuickItem* find(const char* name) { return findVisible(view.contentItem(), QString::fromLatin1(name)); }
+    QQuickItem* find(const char* name) {
+        return findVisible(view.contentItem(), QString::fromLatin1(name));
+    }
     QString code() { return find("setupCode")->property("text").toString(); }
-    QList<QByteArray> codesSent() const
-    {
+    QList<QByteArray> codesSent() const {
         QList<QByteArray> codes;
         for (const RecordedRequest& r : server.requests())
-            codes.append(QByteArray::fromStdString(Json::parse(r.body.toStdString())["code"].get<std::string>()));
+            codes.append(QByteArray::fromStdString(
+                Json::parse(r.body.toStdString())["code"].get<std::string>()));
         return codes;
     }
 };
@@ -68,31 +69,31 @@ struct SetupFixture {
 class SetupScreenTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         NelvoPosApp::applyApplicationLook();
         NelvoPosApp::setAssetsDir(QStringLiteral(NELVO_ASSETS));
     }
 
-    void codeFilter_data()
-    {
+    void codeFilter_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("digits") << "123456" << "123456";
-        QTest::newRow("mixed") << "12-34 56" << "123456";
-        QTest::newRow("more than six") << "12345678" << "123456";
-        QTest::newRow("letters") << "a1b2" << "12";
+        QTest::newRow("digits") << "123456"
+                                << "123456";
+        QTest::newRow("mixed") << "12-34 56"
+                               << "123456";
+        QTest::newRow("more than six") << "12345678"
+                                       << "123456";
+        QTest::newRow("letters") << "a1b2"
+                                 << "12";
         QTest::newRow("other digit scripts") << u"١٢٣"_qs << "";
     }
-    void codeFilter()
-    {
+    void codeFilter() {
         QFETCH(QString, input);
         QFETCH(QString, kept);
         QCOMPARE(SetupCode::filter(input), kept);
     }
 
-    void fiveDigitsDoNothing()
-    {
+    void fiveDigitsDoNothing() {
         SetupFixture f;
         typeText(&f.view, QStringLiteral("12345"));
         QCOMPARE(f.code(), QStringLiteral("12345"));
@@ -102,15 +103,13 @@ private slots:
         QCOMPARE(f.server.requests().size(), 0);
     }
 
-    void lettersNeverEnter()
-    {
+    void lettersNeverEnter() {
         SetupFixture f;
         typeText(&f.view, QStringLiteral("1a2-b"));
         QCOMPARE(f.code(), QStringLiteral("12"));
     }
 
-    void sixthDigitPairsAndARefusalLeavesAnEmptyFocusedField()
-    {
+    void sixthDigitPairsAndARefusalLeavesAnEmptyFocusedField() {
         SetupFixture f;
         typeText(&f.view, QStringLiteral("123456"));
         QTRY_COMPARE(f.codesSent(), QList<QByteArray>{"123456"});
@@ -122,15 +121,13 @@ private slots:
         QCOMPARE(f.code(), QString());
     }
 
-    void pasting_data()
-    {
+    void pasting_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("digits among dashes and spaces") << "12-34 56" << QByteArray("123456");
         QTest::newRow("more than six digits") << "98765432" << QByteArray("987654");
     }
-    void pasting()
-    {
+    void pasting() {
         QFETCH(QString, clipboard);
         QFETCH(QByteArray, sent);
         SetupFixture f;
@@ -139,15 +136,13 @@ private slots:
         QTRY_COMPARE(f.codesSent(), QList<QByteArray>{sent});
     }
 
-    void layoutByWidth_data()
-    {
+    void layoutByWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("wide");
         QTest::newRow("899 is narrow") << 899 << false;
         QTest::newRow("900 is wide") << 900 << true;
     }
-    void layoutByWidth()
-    {
+    void layoutByWidth() {
         QFETCH(int, width);
         QFETCH(bool, wide);
         SetupFixture f(QSize(width, 800));
@@ -158,11 +153,11 @@ private slots:
         QVERIFY(f.find("setupCard")->width() <= 440);
     }
 
-    void missingLogoFallsBack()
-    {
+    void missingLogoFallsBack() {
         QTemporaryDir assets;
         QDir().mkpath(assets.filePath("brand"));
-        QVERIFY(QFile::copy(QStringLiteral(NELVO_ASSETS "/brand/logo.png"), assets.filePath("brand/logo.png")));
+        QVERIFY(QFile::copy(QStringLiteral(NELVO_ASSETS "/brand/logo.png"),
+                            assets.filePath("brand/logo.png")));
         NelvoPosApp::setAssetsDir(assets.path());
         {
             SetupFixture f(QSize(800, 900));
@@ -174,8 +169,7 @@ private slots:
         NelvoPosApp::setAssetsDir(QStringLiteral(NELVO_ASSETS));
     }
 
-    void applicationButtonOpensTheForm()
-    {
+    void applicationButtonOpensTheForm() {
         SetupFixture f;
         tap(f.view, f.find("applyButton"));
         QTRY_VERIFY(f.find("demoRequestCard"));

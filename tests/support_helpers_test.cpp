@@ -12,8 +12,7 @@ using namespace nelvo;
 class SupportHelpersTest : public QObject {
     Q_OBJECT
 private slots:
-    void money_data()
-    {
+    void money_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << u"₺0,00"_qs;
@@ -26,15 +25,13 @@ private slots:
         QTest::newRow("decimal half that binary misses") << 1.005 << u"₺1,01"_qs;
         QTest::newRow("below half") << 2.994 << u"₺2,99"_qs;
     }
-    void money()
-    {
+    void money() {
         QFETCH(double, amount);
         QFETCH(QString, text);
         QCOMPARE(nelvo::money(amount), text);
     }
 
-    void searchLower_data()
-    {
+    void searchLower_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("lowered");
         QTest::newRow("dotted capital I") << u"İ"_qs << u"i"_qs;
@@ -44,15 +41,13 @@ private slots:
         QTest::newRow("Turkish word") << u"ŞEKER ÜZÜM ĞÖ"_qs << u"şeker üzüm ğö"_qs;
         QTest::newRow("outside the BMP") << u"\U00010400x"_qs << u"\U00010428x"_qs;
     }
-    void searchLower()
-    {
+    void searchLower() {
         QFETCH(QString, input);
         QFETCH(QString, lowered);
         QCOMPARE(nelvo::searchLower(input), lowered);
     }
 
-    void searchContains_data()
-    {
+    void searchContains_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("found");
@@ -62,16 +57,14 @@ private slots:
         QTest::newRow("query is lowered too") << u"simit"_qs << u"SİM"_qs << true;
         QTest::newRow("empty query") << u"Ayran"_qs << QString() << true;
     }
-    void searchContains()
-    {
+    void searchContains() {
         QFETCH(QString, text);
         QFETCH(QString, query);
         QFETCH(bool, found);
         QCOMPARE(nelvo::searchContains(text, query), found);
     }
 
-    void uuidIsCanonicalVersion4()
-    {
+    void uuidIsCanonicalVersion4() {
         static const QRegularExpression form(
             u"^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"_qs);
         QSet<QString> seen;
@@ -83,8 +76,7 @@ private slots:
         QCOMPARE(seen.size(), 200);
     }
 
-    void roundKurus_data()
-    {
+    void roundKurus_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<double>("rounded");
         QTest::newRow("already whole kuruş") << 8.5 << 8.5;
@@ -94,8 +86,7 @@ private slots:
         QTest::newRow("up") << 29.996 << 30.0;
         QTest::newRow("zero") << 0.0 << 0.0;
     }
-    void roundKurus()
-    {
+    void roundKurus() {
         QFETCH(double, amount);
         QFETCH(double, rounded);
         QCOMPARE(nelvo::roundKurus(amount), rounded);

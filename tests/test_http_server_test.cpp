@@ -11,8 +11,7 @@ using namespace nelvo::test;
 
 namespace {
 
-QNetworkReply* waitFor(QNetworkReply* reply)
-{
+QNetworkReply* waitFor(QNetworkReply* reply) {
     QSignalSpy finished(reply, &QNetworkReply::finished);
     finished.wait(10000);
     return reply;
@@ -23,12 +22,14 @@ QNetworkReply* waitFor(QNetworkReply* reply)
 class TestHttpServerTest : public QObject {
     Q_OBJECT
 private slots:
-    void answersScriptedRepliesInOrderAndRecords()
-    {
+    void answersScriptedRepliesInOrderAndRecords() {
         TestHttpServer server;
         QVERIFY(server.start());
-        server.enqueue({201, {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Test", "1"}},
-                        "first", 0, false});
+        server.enqueue({201,
+                        {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Test", "1"}},
+                        "first",
+                        0,
+                        false});
         server.setDefaultReply(ScriptedReply::json(404, R"({"message":"yok"})"));
 
         QNetworkAccessManager nam;
@@ -55,8 +56,7 @@ private slots:
         QVERIFY(server.requests()[1].body.isEmpty());
     }
 
-    void delaysTheReply()
-    {
+    void delaysTheReply() {
         TestHttpServer server;
         QVERIFY(server.start());
         server.enqueue(ScriptedReply::json(200, "{}", 300));
@@ -69,8 +69,7 @@ private slots:
         QVERIFY2(clock.elapsed() >= 290, qPrintable(QString::number(clock.elapsed())));
     }
 
-    void dropsTheConnection()
-    {
+    void dropsTheConnection() {
         TestHttpServer server;
         QVERIFY(server.start());
         // Every attempt is dropped: the network stack may retry an unanswered GET once.
@@ -81,8 +80,7 @@ private slots:
         QVERIFY(reply->error() != QNetworkReply::NoError);
     }
 
-    void servesHttpsWithItsOwnCertificate()
-    {
+    void servesHttpsWithItsOwnCertificate() {
         TestHttpServer server(TestHttpServer::Mode::Https);
         QVERIFY(server.start());
         QVERIFY(server.baseUrl().startsWith("https://127.0.0.1:"));

@@ -6,8 +6,7 @@ namespace nelvo {
 
 using Json = nlohmann::ordered_json;
 
-QString OfflineCashSale::formatCreatedAt(const QDateTime& time)
-{
+QString OfflineCashSale::formatCreatedAt(const QDateTime& time) {
     // Written by hand: a format string costs a time-zone lookup per sale, and this runs for
     // every queued sale. QDateTime keeps milliseconds only, so no microsecond digits follow.
     const QDateTime local = time.timeSpec() == Qt::LocalTime ? time : time.toLocalTime();
@@ -17,8 +16,7 @@ QString OfflineCashSale::formatCreatedAt(const QDateTime& time)
                              t.hour(), t.minute(), t.second(), t.msec());
 }
 
-Json OfflineCashSale::toJson() const
-{
+Json OfflineCashSale::toJson() const {
     Json o = Json::object();
     o["client_sale_id"] = json::utf8(clientSaleId);
     o["items"] = items;
@@ -29,8 +27,7 @@ Json OfflineCashSale::toJson() const
     return o;
 }
 
-Json OfflineCashSale::requestBody() const
-{
+Json OfflineCashSale::requestBody() const {
     Json o = Json::object();
     o["client_sale_id"] = json::utf8(clientSaleId);
     o["items"] = items;
@@ -39,8 +36,7 @@ Json OfflineCashSale::requestBody() const
     return o;
 }
 
-OfflineCashSale OfflineCashSale::fromJson(const Json& o)
-{
+OfflineCashSale OfflineCashSale::fromJson(const Json& o) {
     json::requireObject(o, "sale");
     const auto id = o.find("client_sale_id");
     if (id == o.end() || !id->is_string())

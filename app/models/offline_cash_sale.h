@@ -11,10 +11,11 @@ namespace nelvo {
 // A cash sale kept on the terminal until the server has taken it.
 struct OfflineCashSale {
     QString clientSaleId;
-    nlohmann::ordered_json items = nlohmann::ordered_json::array(); // objects, as they were to be sent
-    std::optional<nlohmann::ordered_json> discount;                 // object, when one was in force
-    double total = 0;                                               // kept for the result, never sent
-    QDateTime createdAt;                                            // local time
+    nlohmann::ordered_json items =
+        nlohmann::ordered_json::array();            // objects, as they were to be sent
+    std::optional<nlohmann::ordered_json> discount; // object, when one was in force
+    double total = 0;                               // kept for the result, never sent
+    QDateTime createdAt;                            // local time
 
     // The stored form: client_sale_id, items, discount (only when there is one), total, created_at.
     nlohmann::ordered_json toJson() const;

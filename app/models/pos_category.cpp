@@ -4,8 +4,7 @@
 
 namespace nelvo {
 
-PosCategory PosCategory::fromJson(const nlohmann::ordered_json& o)
-{
+PosCategory PosCategory::fromJson(const nlohmann::ordered_json& o) {
     using namespace json;
     constexpr const char* record = "category";
     requireObject(o, record);

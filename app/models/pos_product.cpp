@@ -8,16 +8,14 @@ namespace nelvo {
 namespace {
 
 // A number truncated toward zero; kept inside the range of the integer.
-qint64 truncated(double value)
-{
+qint64 truncated(double value) {
     constexpr double limit = 9.0e18;
     return static_cast<qint64>(std::trunc(std::clamp(value, -limit, limit)));
 }
 
 } // namespace
 
-PosProduct PosProduct::fromJson(const nlohmann::ordered_json& o)
-{
+PosProduct PosProduct::fromJson(const nlohmann::ordered_json& o) {
     using namespace json;
     constexpr const char* record = "product";
     requireObject(o, record);

@@ -7,16 +7,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const Json* member(const Json& object, const char* key)
-{
+const Json* member(const Json& object, const char* key) {
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
 }
 
 // A member that is absent or null, or of the expected type; anything else fails the record.
 template <typename Check>
-const Json* optionalOf(const Json& object, const char* key, Check isExpected)
-{
+const Json* optionalOf(const Json& object, const char* key, Check isExpected) {
     const Json* value = member(object, key);
     if (!value || value->is_null())
         return nullptr;
@@ -25,15 +23,13 @@ const Json* optionalOf(const Json& object, const char* key, Check isExpected)
     return value;
 }
 
-QString textOf(const Json* value)
-{
+QString textOf(const Json* value) {
     return value ? QString::fromStdString(value->get<std::string>()) : QString();
 }
 
 } // namespace
 
-UserSession UserSession::fromJson(const Json& object)
-{
+UserSession UserSession::fromJson(const Json& object) {
     if (!object.is_object())
         throw DataError("user is not an object");
     const Json* id = member(object, "id");
@@ -53,8 +49,7 @@ UserSession UserSession::fromJson(const Json& object)
     return user;
 }
 
-UserSession UserSession::fromReply(const Json& reply)
-{
+UserSession UserSession::fromReply(const Json& reply) {
     const Json* user = reply.is_object() ? member(reply, "user") : nullptr;
     if (!user || !user->is_object())
         throw DataError("reply has no user object");

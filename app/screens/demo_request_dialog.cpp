@@ -14,13 +14,11 @@ namespace {
 
 const QString kRequired = QStringLiteral("Bu alan zorunlu");
 
-QString trimmedOrEmpty(const QString& text)
-{
+QString trimmedOrEmpty(const QString& text) {
     return text.trimmed();
 }
 
-Json textOrNull(const QString& text)
-{
+Json textOrNull(const QString& text) {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? Json(nullptr) : Json(trimmed.toStdString());
 }
@@ -29,17 +27,13 @@ Json textOrNull(const QString& text)
 
 DemoRequestDialog::DemoRequestDialog(QObject* parent)
     : QObject(parent)
-    , m_baseUrl(QString::fromLatin1(kDefaultApiBaseUrl))
-{
-}
+    , m_baseUrl(QString::fromLatin1(kDefaultApiBaseUrl)) {}
 
-QStringList DemoRequestDialog::districts() const
-{
+QStringList DemoRequestDialog::districts() const {
     return m_districtsByCity.value(m_city);
 }
 
-void DemoRequestDialog::setCity(const QString& city)
-{
+void DemoRequestDialog::setCity(const QString& city) {
     if (city == m_city)
         return;
     m_city = city;
@@ -47,17 +41,16 @@ void DemoRequestDialog::setCity(const QString& city)
     emit changed();
 }
 
-void DemoRequestDialog::setDistrict(const QString& district)
-{
+void DemoRequestDialog::setDistrict(const QString& district) {
     if (district == m_district)
         return;
     m_district = district;
     emit changed();
 }
 
-void DemoRequestDialog::loadCities(const QString& path)
-{
-    const QString file = path.isEmpty() ? NelvoPosApp::assetsDir() + QStringLiteral("/data/tr-il-ilce.json") : path;
+void DemoRequestDialog::loadCities(const QString& path) {
+    const QString file =
+        path.isEmpty() ? NelvoPosApp::assetsDir() + QStringLiteral("/data/tr-il-ilce.json") : path;
     QStringList cities;
     QHash<QString, QStringList> districts;
     bool ok = false;
@@ -93,8 +86,7 @@ void DemoRequestDialog::loadCities(const QString& path)
     emit changed();
 }
 
-QString DemoRequestDialog::filterPhone(const QString& previous, const QString& edited)
-{
+QString DemoRequestDialog::filterPhone(const QString& previous, const QString& edited) {
     // 1. digits only
     QString digits = digitsOnly(edited);
     // 2. at most ten: an edit past a full number is refused, a long paste is cut
@@ -110,8 +102,7 @@ QString DemoRequestDialog::filterPhone(const QString& previous, const QString& e
     return digits.mid(zeros, 10);
 }
 
-QString DemoRequestDialog::phoneProblem(const QString& phone)
-{
+QString DemoRequestDialog::phoneProblem(const QString& phone) {
     static const QRegularExpression mobile(QStringLiteral("^[1-9][0-9]{9}$"));
     const QString text = phone.trimmed();
     if (text.isEmpty())
@@ -125,8 +116,7 @@ QString DemoRequestDialog::phoneProblem(const QString& phone)
     return {};
 }
 
-QString DemoRequestDialog::digitsOnly(const QString& text)
-{
+QString DemoRequestDialog::digitsOnly(const QString& text) {
     QString digits;
     for (const QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -134,8 +124,7 @@ QString DemoRequestDialog::digitsOnly(const QString& text)
     return digits;
 }
 
-bool DemoRequestDialog::validate()
-{
+bool DemoRequestDialog::validate() {
     QVariantMap errors;
     if (trimmedOrEmpty(m_schoolName).isEmpty())
         errors.insert(QStringLiteral("schoolName"), kRequired);
@@ -151,8 +140,7 @@ bool DemoRequestDialog::validate()
     return errors.isEmpty();
 }
 
-Json DemoRequestDialog::requestBody() const
-{
+Json DemoRequestDialog::requestBody() const {
     Json body = Json::object();
     body["school_name"] = m_schoolName.trimmed().toStdString();
     body["canteen_name"] = textOrNull(m_canteenName);
@@ -163,19 +151,18 @@ Json DemoRequestDialog::requestBody() const
     bool ok = false;
     const QString count = m_studentCount.trimmed();
     const qlonglong students = count.toLongLong(&ok, 10);
-    body["student_count"] = ok && !count.isEmpty() ? Json(static_cast<std::int64_t>(students)) : Json(nullptr);
+    body["student_count"] =
+        ok && !count.isEmpty() ? Json(static_cast<std::int64_t>(students)) : Json(nullptr);
     body["message"] = textOrNull(m_message);
     body["website"] = m_website.toStdString();
     return body;
 }
 
-void DemoRequestDialog::submit()
-{
+void DemoRequestDialog::submit() {
     runDetached(send());
 }
 
-QCoro::Task<> DemoRequestDialog::send()
-{
+QCoro::Task<> DemoRequestDialog::send() {
     if (m_submitting)
         co_return;
     const bool valid = validate();

@@ -72,7 +72,8 @@ signals:
 private:
     bool validate();
 
-    QString m_schoolName, m_canteenName, m_contactName, m_phone, m_studentCount, m_message, m_website;
+    QString m_schoolName, m_canteenName, m_contactName, m_phone, m_studentCount, m_message,
+        m_website;
     QStringList m_cities;
     QHash<QString, QStringList> m_districtsByCity;
     QString m_city, m_district;

@@ -2,8 +2,7 @@
 
 namespace nelvo {
 
-QString SetupCode::filter(const QString& text)
-{
+QString SetupCode::filter(const QString& text) {
     QString digits;
     for (const QChar c : text) {
         if (digits.size() == kLength)
@@ -14,8 +13,7 @@ QString SetupCode::filter(const QString& text)
     return digits;
 }
 
-bool SetupCode::complete(const QString& text)
-{
+bool SetupCode::complete(const QString& text) {
     return text.trimmed().size() == kLength;
 }
 

@@ -16,9 +16,7 @@ public:
     static constexpr int kLength = 6;
 
     explicit SetupCode(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
+        : QObject(parent) {}
 
     // Keeps the digits of `text`, the first six of them.
     Q_INVOKABLE static QString filter(const QString& text);

@@ -15,15 +15,15 @@ namespace {
 enum class Charset { Utf8, Latin1, Ascii };
 
 // IANA names and aliases of the three charsets a reply may declare.
-std::optional<Charset> charsetNamed(const QByteArray& name)
-{
+std::optional<Charset> charsetNamed(const QByteArray& name) {
     static const QList<QByteArray> utf8{"utf-8", "csutf8", "unicode-1-1-utf-8"};
     static const QList<QByteArray> latin1{"iso-8859-1", "iso_8859-1:1987", "iso-ir-100",
-                                          "iso_8859-1", "latin1", "l1", "ibm819", "cp819",
-                                          "csisolatin1"};
-    static const QList<QByteArray> ascii{"us-ascii", "iso-ir-6", "ansi_x3.4-1968",
-                                         "ansi_x3.4-1986", "iso_646.irv:1991", "iso646-us", "us",
-                                         "ibm367", "cp367", "csascii", "ascii"};
+                                          "iso_8859-1", "latin1",          "l1",
+                                          "ibm819",     "cp819",           "csisolatin1"};
+    static const QList<QByteArray> ascii{
+        "us-ascii",  "iso-ir-6", "ansi_x3.4-1968", "ansi_x3.4-1986", "iso_646.irv:1991",
+        "iso646-us", "us",       "ibm367",         "cp367",          "csascii",
+        "ascii"};
     const QByteArray key = name.trimmed().toLower();
     if (utf8.contains(key))
         return Charset::Utf8;
@@ -34,8 +34,7 @@ std::optional<Charset> charsetNamed(const QByteArray& name)
     return std::nullopt;
 }
 
-Charset charsetOf(const QByteArray& contentType)
-{
+Charset charsetOf(const QByteArray& contentType) {
     // No Content-Type counts as application/octet-stream.
     const QList<QByteArray> parts = contentType.split(';');
     const QByteArray mime = contentType.isEmpty() ? QByteArray("application/octet-stream")
@@ -54,8 +53,7 @@ Charset charsetOf(const QByteArray& contentType)
 }
 
 // Strict decoding: bytes that are invalid in the charset throw.
-QString decodeText(Charset charset, const QByteArray& body)
-{
+QString decodeText(Charset charset, const QByteArray& body) {
     switch (charset) {
     case Charset::Latin1:
         return QString::fromLatin1(body);
@@ -74,8 +72,7 @@ QString decodeText(Charset charset, const QByteArray& body)
     return text;
 }
 
-QString errorMessage(const Json& body, int status)
-{
+QString errorMessage(const Json& body, int status) {
     if (const auto it = body.find("message"); it != body.end() && !it->is_null()) {
         const QString text = jsonText(*it);
         if (!text.isEmpty())
@@ -99,41 +96,34 @@ QString errorMessage(const Json& body, int status)
 
 ApiClient::ApiClient(QString baseUrl, Timeouts timeouts)
     : m_baseUrl(std::move(baseUrl))
-    , m_timeouts(timeouts)
-{
-}
+    , m_timeouts(timeouts) {}
 
-QUrl ApiClient::uri(const QString& path) const
-{
+QUrl ApiClient::uri(const QString& path) const {
     QString base = m_baseUrl;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    const QString joined = path.startsWith(QLatin1Char('/')) ? base + path
-                                                             : base + QLatin1Char('/') + path;
+    const QString joined =
+        path.startsWith(QLatin1Char('/')) ? base + path : base + QLatin1Char('/') + path;
     return QUrl(joined, QUrl::StrictMode);
 }
 
-ApiClient::Headers ApiClient::headers() const
-{
+ApiClient::Headers ApiClient::headers() const {
     Headers list{{"Accept", "application/json"}, {"Content-Type", "application/json"}};
     if (hasToken())
         list.append({"Authorization", "Bearer " + m_token->toUtf8()});
     return list;
 }
 
-QCoro::Task<Json> ApiClient::get(QString path) const
-{
+QCoro::Task<Json> ApiClient::get(QString path) const {
     return send("GET", std::move(path), std::nullopt, m_timeouts.get);
 }
 
-QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> body) const
-{
+QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> body) const {
     return send("POST", std::move(path), std::move(body), m_timeouts.post);
 }
 
 Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArray& bytes,
-                       const SessionLockHandler& onSessionLock)
-{
+                       const SessionLockHandler& onSessionLock) {
     const QString text = decodeText(charsetOf(contentType), bytes);
     Json body = Json::object();
     if (!text.isEmpty()) {
@@ -154,8 +144,7 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
 }
 
 QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional<Json> body,
-                                  std::chrono::milliseconds timeout) const
-{
+                                  std::chrono::milliseconds timeout) const {
     // Everything taken from `this` is copied before the first wait.
     const SessionLockHandler onSessionLock = m_onSessionLock;
     try {
@@ -176,11 +165,10 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
 
         // A manager per request: a connection of its own, closed once the reply is read.
         auto* manager = new QNetworkAccessManager;
-        QNetworkReply* reply = method == "GET"
-                                   ? manager->get(request)
-                                   : manager->post(request, body ? QByteArray::fromStdString(
-                                                                       body->dump())
-                                                                 : QByteArray());
+        QNetworkReply* reply =
+            method == "GET" ? manager->get(request)
+                            : manager->post(request, body ? QByteArray::fromStdString(body->dump())
+                                                          : QByteArray());
         ReplyDeadline deadline(reply, timeout);
         co_await qCoro(&deadline, &ReplyDeadline::settled);
         if (deadline.timedOut()) {

@@ -7,35 +7,28 @@ ApiException::ApiException(QString message, std::optional<int> statusCode,
     : m_message(std::move(message))
     , m_statusCode(statusCode)
     , m_code(std::move(code))
-    , m_what(m_message.toStdString())
-{
-}
+    , m_what(m_message.toStdString()) {}
 
-ApiException ApiException::network()
-{
+ApiException ApiException::network() {
     return ApiException(networkMessage(), std::nullopt, QStringLiteral("network"));
 }
 
-const QString& ApiException::networkMessage()
-{
+const QString& ApiException::networkMessage() {
     static const QString text =
         QStringLiteral("Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin.");
     return text;
 }
 
-bool ApiException::isSessionLock() const
-{
-    return m_code == QLatin1String("device_revoked") || m_code == QLatin1String("session_invalid") ||
-           m_statusCode == 401;
+bool ApiException::isSessionLock() const {
+    return m_code == QLatin1String("device_revoked") ||
+           m_code == QLatin1String("session_invalid") || m_statusCode == 401;
 }
 
-bool ApiException::isNetworkError() const
-{
+bool ApiException::isNetworkError() const {
     return m_code == QLatin1String("network") || !m_statusCode.has_value();
 }
 
-const QString& ApiException::lockMessage()
-{
+const QString& ApiException::lockMessage() {
     static const QString text =
         QStringLiteral("Yeni cihazda oturum açıldığından dolayı şu an POS kullanılamıyor.");
     return text;

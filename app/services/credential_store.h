@@ -3,8 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 
 namespace nelvo {
 

@@ -6,8 +6,7 @@
 
 namespace nelvo {
 
-QCoro::Task<DeviceIds> DeviceIds::resolve(SettingsStore* settings, const DeviceInfo* info)
-{
+QCoro::Task<DeviceIds> DeviceIds::resolve(SettingsStore* settings, const DeviceInfo* info) {
     DeviceIds ids;
     const auto storedUuid2 = settings->value(QStringLiteral("device_uuid2"));
     if (storedUuid2 && !storedUuid2->isEmpty()) {

@@ -15,7 +15,8 @@ struct DeviceIds {
     QString deviceName; // the computer's fully qualified DNS name
     QString platform;   // always "windows": the backend knows terminals by that name
 
-    // Reads and, where missing, makes and stores the identifiers. Throws what `info` throws. Both must outlive the task.
+    // Reads and, where missing, makes and stores the identifiers. Throws what `info` throws. Both
+    // must outlive the task.
     static QCoro::Task<DeviceIds> resolve(SettingsStore* settings, const DeviceInfo* info);
 };
 

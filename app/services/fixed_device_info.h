@@ -10,8 +10,7 @@ public:
     DeviceDescription description;
     bool fails = false;
 
-    DeviceDescription describe() const override
-    {
+    DeviceDescription describe() const override {
         if (fails)
             throw DeviceInfoError("device information unavailable");
         return description;

@@ -24,8 +24,7 @@ constexpr auto kNeedsEscape = [] {
 
 // The first byte in [p, end) that needs an escape, or `end`; sixteen bytes at a time where
 // the processor allows.
-const char* nextToEscape(const char* p, const char* end)
-{
+const char* nextToEscape(const char* p, const char* end) {
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
@@ -55,16 +54,15 @@ constexpr auto kIsHexDigit = [] {
 
 } // namespace
 
-QByteArray escapedKey(const QString& key)
-{
+QByteArray escapedKey(const QString& key) {
     QByteArray out;
     out.reserve(key.size());
     for (const QChar qc : key) {
         const char16_t c = qc.unicode();
         if (c == u'/') {
             out += '\\';
-        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                   c == u'_' || c == u'-' || c == u'.') {
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                   (c >= u'0' && c <= u'9') || c == u'_' || c == u'-' || c == u'.') {
             out += static_cast<char>(c);
         } else if (c <= 0xFF) {
             out += '%';
@@ -82,13 +80,11 @@ QByteArray escapedKey(const QString& key)
 namespace {
 
 // Appends the escaped form of `value` to `out` in place: the offline queue is most of the file.
-void appendEscapedValue(QByteArray& out, const QString& value)
-{
+void appendEscapedValue(QByteArray& out, const QString& value) {
     if (value.isEmpty())
         return;
-    const QByteArray utf8 = value.startsWith(QLatin1Char('@'))
-                                ? QByteArray("@") + value.toUtf8()
-                                : value.toUtf8();
+    const QByteArray utf8 =
+        value.startsWith(QLatin1Char('@')) ? QByteArray("@") + value.toUtf8() : value.toUtf8();
     const qsizetype start = out.size();
     out.resize(start + utf8.size() * 4 + 2);
     char* w = out.data() + start;
@@ -110,11 +106,26 @@ void appendEscapedValue(QByteArray& out, const QString& value)
             break;
         const char c = *r++;
         switch (c) {
-        case '"': *w++ = '\\'; *w++ = '"'; break;
-        case '\\': *w++ = '\\'; *w++ = '\\'; break;
-        case '\t': *w++ = '\\'; *w++ = 't'; break;
-        case '\n': *w++ = '\\'; *w++ = 'n'; break;
-        case '\r': *w++ = '\\'; *w++ = 'r'; break;
+        case '"':
+            *w++ = '\\';
+            *w++ = '"';
+            break;
+        case '\\':
+            *w++ = '\\';
+            *w++ = '\\';
+            break;
+        case '\t':
+            *w++ = '\\';
+            *w++ = 't';
+            break;
+        case '\n':
+            *w++ = '\\';
+            *w++ = 'n';
+            break;
+        case '\r':
+            *w++ = '\\';
+            *w++ = 'r';
+            break;
         default:
             // A control character; hex digits right after it would be read as part of its
             // escape, so they are escaped too.
@@ -129,15 +140,13 @@ void appendEscapedValue(QByteArray& out, const QString& value)
 
 } // namespace
 
-QByteArray escapedValue(const QString& value)
-{
+QByteArray escapedValue(const QString& value) {
     QByteArray out;
     appendEscapedValue(out, value);
     return out;
 }
 
-QByteArray document(const QMap<QString, QString>& values)
-{
+QByteArray document(const QMap<QString, QString>& values) {
     // QSettings puts flat keys under [General] and "group/key" under [group].
     QMap<QString, QList<QPair<QString, QString>>> sections;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {

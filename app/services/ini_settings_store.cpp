@@ -10,8 +10,7 @@
 
 namespace nelvo {
 
-QString IniSettingsStore::defaultPath()
-{
+QString IniSettingsStore::defaultPath() {
     // GenericDataLocation is %LOCALAPPDATA% on Windows and $XDG_DATA_HOME on Linux; the folder
     // name is fixed here so it never depends on what the application object was named.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -19,8 +18,7 @@ QString IniSettingsStore::defaultPath()
 }
 
 IniSettingsStore::IniSettingsStore(const QString& path)
-    : m_path(path)
-{
+    : m_path(path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!QFileInfo(path).isFile())
         return;
@@ -29,35 +27,30 @@ IniSettingsStore::IniSettingsStore(const QString& path)
         m_values.insert(key, file.value(key).toString());
 }
 
-std::optional<QString> IniSettingsStore::value(const QString& key) const
-{
+std::optional<QString> IniSettingsStore::value(const QString& key) const {
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd())
         return std::nullopt;
     return *it;
 }
 
-void IniSettingsStore::setValue(const QString& key, const QString& text)
-{
+void IniSettingsStore::setValue(const QString& key, const QString& text) {
     QMap<QString, QString> values = m_values;
     values.insert(key, text);
     commit(std::move(values));
 }
 
-void IniSettingsStore::remove(const QString& key)
-{
+void IniSettingsStore::remove(const QString& key) {
     QMap<QString, QString> values = m_values;
     values.remove(key);
     commit(std::move(values));
 }
 
-void IniSettingsStore::commit(QMap<QString, QString> values)
-{
+void IniSettingsStore::commit(QMap<QString, QString> values) {
     QSaveFile file(m_path);
     // Only an atomic replace: a crash mid-write must leave the previous file whole.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ini::document(values)) < 0 ||
-        !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(ini::document(values)) < 0 || !file.commit())
         throw StorageError("settings file could not be written: " + m_path.toStdString() + ": " +
                            file.errorString().toStdString());
     m_values = std::move(values);

@@ -7,21 +7,18 @@ namespace nelvo {
 namespace {
 
 template <typename JobT>
-void prepare(JobT& job, const QString& key)
-{
+void prepare(JobT& job, const QString& key) {
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
     job.setKey(key);
 }
 
-QCoro::Task<void> run(QKeychain::Job& job)
-{
+QCoro::Task<void> run(QKeychain::Job& job) {
     job.start();
     co_await qCoro(&job, &QKeychain::Job::finished);
 }
 
-CredentialError failure(const char* what, const QKeychain::Job& job)
-{
+CredentialError failure(const char* what, const QKeychain::Job& job) {
     // The error text comes from the backend and never contains the secret itself.
     return CredentialError(std::string(what) + ": " + job.errorString().toStdString());
 }
@@ -30,12 +27,9 @@ CredentialError failure(const char* what, const QKeychain::Job& job)
 
 KeychainCredentialStore::KeychainCredentialStore(QString service, QString key)
     : m_service(std::move(service))
-    , m_key(std::move(key))
-{
-}
+    , m_key(std::move(key)) {}
 
-QCoro::Task<std::optional<QString>> KeychainCredentialStore::readToken()
-{
+QCoro::Task<std::optional<QString>> KeychainCredentialStore::readToken() {
     QKeychain::ReadPasswordJob job(m_service);
     prepare(job, m_key);
     co_await run(job);
@@ -46,8 +40,7 @@ QCoro::Task<std::optional<QString>> KeychainCredentialStore::readToken()
     co_return job.textData();
 }
 
-QCoro::Task<void> KeychainCredentialStore::writeToken(QString token)
-{
+QCoro::Task<void> KeychainCredentialStore::writeToken(QString token) {
     QKeychain::WritePasswordJob job(m_service);
     prepare(job, m_key);
     job.setTextData(token);
@@ -56,8 +49,7 @@ QCoro::Task<void> KeychainCredentialStore::writeToken(QString token)
         throw failure("storing the token failed", job);
 }
 
-QCoro::Task<void> KeychainCredentialStore::deleteToken()
-{
+QCoro::Task<void> KeychainCredentialStore::deleteToken() {
     QKeychain::DeletePasswordJob job(m_service);
     prepare(job, m_key);
     co_await run(job);

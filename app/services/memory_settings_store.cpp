@@ -2,22 +2,19 @@
 
 namespace nelvo {
 
-std::optional<QString> MemorySettingsStore::value(const QString& key) const
-{
+std::optional<QString> MemorySettingsStore::value(const QString& key) const {
     const auto it = m_values.constFind(key);
     if (it == m_values.constEnd())
         return std::nullopt;
     return *it;
 }
 
-void MemorySettingsStore::setValue(const QString& key, const QString& text)
-{
+void MemorySettingsStore::setValue(const QString& key, const QString& text) {
     m_values.insert(key, text);
     ++m_writes;
 }
 
-void MemorySettingsStore::remove(const QString& key)
-{
+void MemorySettingsStore::remove(const QString& key) {
     m_values.remove(key);
     ++m_writes;
 }

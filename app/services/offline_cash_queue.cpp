@@ -10,12 +10,9 @@ using Json = nlohmann::ordered_json;
 
 OfflineCashQueue::OfflineCashQueue(SettingsStore& settings)
     : m_settings(&settings)
-    , m_checked(std::make_shared<Snapshot>())
-{
-}
+    , m_checked(std::make_shared<Snapshot>()) {}
 
-OfflineCashQueue::Snapshot OfflineCashQueue::read() const
-{
+OfflineCashQueue::Snapshot OfflineCashQueue::read() const {
     Snapshot snapshot;
     snapshot.text = m_settings->value(QString::fromLatin1(kKey)).value_or(QString());
     if (snapshot.text == m_checked->text)
@@ -42,8 +39,7 @@ OfflineCashQueue::Snapshot OfflineCashQueue::read() const
     return snapshot;
 }
 
-QList<OfflineCashSale> OfflineCashQueue::list() const
-{
+QList<OfflineCashSale> OfflineCashQueue::list() const {
     const Snapshot snapshot = read();
     QList<OfflineCashSale> sales;
     sales.reserve(snapshot.sales.size());
@@ -52,14 +48,12 @@ QList<OfflineCashSale> OfflineCashQueue::list() const
     return sales;
 }
 
-qsizetype OfflineCashQueue::count() const
-{
+qsizetype OfflineCashQueue::count() const {
     return read().sales.size();
 }
 
 OfflineCashSale OfflineCashQueue::enqueue(std::optional<Json> discount, Json items, double total,
-                                          std::optional<QString> clientSaleId)
-{
+                                          std::optional<QString> clientSaleId) {
     OfflineCashSale sale;
     const QString given = clientSaleId.value_or(QString()).trimmed();
     sale.clientSaleId = given.isEmpty() ? newUuidV4() : given;
@@ -75,8 +69,7 @@ OfflineCashSale OfflineCashQueue::enqueue(std::optional<Json> discount, Json ite
     return sale;
 }
 
-void OfflineCashQueue::remove(const QString& clientSaleId)
-{
+void OfflineCashQueue::remove(const QString& clientSaleId) {
     Snapshot snapshot = read();
     for (qsizetype i = snapshot.ids.size() - 1; i >= 0; --i) {
         if (snapshot.ids[i] == clientSaleId) {
@@ -87,8 +80,7 @@ void OfflineCashQueue::remove(const QString& clientSaleId)
     save(std::move(snapshot));
 }
 
-void OfflineCashQueue::save(Snapshot snapshot)
-{
+void OfflineCashQueue::save(Snapshot snapshot) {
     snapshot.text = QLatin1Char('[') + snapshot.sales.join(QLatin1Char(',')) + QLatin1Char(']');
     m_settings->setValue(QString::fromLatin1(kKey), snapshot.text);
     *m_checked = std::move(snapshot);

@@ -13,8 +13,7 @@ namespace nelvo {
 class ReplyDeadline : public QObject {
     Q_OBJECT
 public:
-    ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds timeout)
-    {
+    ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds timeout) {
         m_timer.setSingleShot(true);
         connect(reply, &QNetworkReply::finished, this, &ReplyDeadline::settle);
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -30,8 +29,7 @@ signals:
     void settled();
 
 private:
-    void settle()
-    {
+    void settle() {
         if (m_settled)
             return;
         m_settled = true;

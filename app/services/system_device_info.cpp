@@ -12,16 +12,13 @@
 namespace nelvo {
 
 SystemDeviceInfo::SystemDeviceInfo(QString machineIdFile)
-    : m_machineIdFile(std::move(machineIdFile))
-{
-}
+    : m_machineIdFile(std::move(machineIdFile)) {}
 
 #ifdef Q_OS_WIN
 
 namespace {
 
-QString machineIdFromRegistry()
-{
+QString machineIdFromRegistry() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\SQMClient", 0,
                       KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
@@ -42,8 +39,7 @@ QString machineIdFromRegistry()
     return id;
 }
 
-QString fullyQualifiedDnsName()
-{
+QString fullyQualifiedDnsName() {
     DWORD size = 0;
     GetComputerNameExW(ComputerNameDnsFullyQualified, nullptr, &size);
     if (size == 0)
@@ -56,15 +52,13 @@ QString fullyQualifiedDnsName()
 
 } // namespace
 
-DeviceDescription SystemDeviceInfo::describe() const
-{
+DeviceDescription SystemDeviceInfo::describe() const {
     return {machineIdFromRegistry(), fullyQualifiedDnsName()};
 }
 
 #else
 
-DeviceDescription SystemDeviceInfo::describe() const
-{
+DeviceDescription SystemDeviceInfo::describe() const {
     DeviceDescription d;
     QFile file(m_machineIdFile);
     if (file.open(QIODevice::ReadOnly))

@@ -20,8 +20,7 @@ AuthState::AuthState(SettingsStore& settings, CredentialStore& credentials,
     , m_credentials(credentials)
     , m_device(device)
     , m_options(std::move(options))
-    , m_client(m_options.defaultBaseUrl, m_options.timeouts)
-{
+    , m_client(m_options.defaultBaseUrl, m_options.timeouts) {
     m_client.setOnSessionLock([self = QPointer<AuthState>(this)](const ApiException& error) {
         if (self)
             self->onSessionLock(error);
@@ -29,25 +28,21 @@ AuthState::AuthState(SettingsStore& settings, CredentialStore& credentials,
     runDetached(bootstrap());
 }
 
-AuthState::~AuthState()
-{
+AuthState::~AuthState() {
     stopHeartbeat();
 }
 
-void AuthState::setInstance(AuthState* state)
-{
+void AuthState::setInstance(AuthState* state) {
     s_instance = state;
 }
 
-AuthState* AuthState::create(QQmlEngine*, QJSEngine*)
-{
+AuthState* AuthState::create(QQmlEngine*, QJSEngine*) {
     Q_ASSERT(s_instance);
     QJSEngine::setObjectOwnership(s_instance, QJSEngine::CppOwnership);
     return s_instance;
 }
 
-QCoro::Task<std::optional<QString>> AuthState::readStoredToken()
-{
+QCoro::Task<std::optional<QString>> AuthState::readStoredToken() {
     QPointer<AuthState> self(this);
     const QString legacyKey = QString::fromLatin1(kSettingLegacyToken);
     const std::optional<QString> legacy = m_settings.value(legacyKey);
@@ -69,8 +64,7 @@ QCoro::Task<std::optional<QString>> AuthState::readStoredToken()
     co_return co_await m_credentials.readToken();
 }
 
-QCoro::Task<> AuthState::bootstrap()
-{
+QCoro::Task<> AuthState::bootstrap() {
     QPointer<AuthState> self(this);
     enum class Outcome { SignedIn, Locked, Refused, Offline, NoToken };
     Outcome outcome = Outcome::NoToken;
@@ -135,8 +129,7 @@ QCoro::Task<> AuthState::bootstrap()
     emit changed();
 }
 
-void AuthState::offlineFallback()
-{
+void AuthState::offlineFallback() {
     // The token stays in the client, so the heartbeat keeps trying and the first good check
     // replaces this stand-in with the real user.
     m_offline = true;
@@ -150,8 +143,7 @@ void AuthState::offlineFallback()
     startHeartbeat();
 }
 
-void AuthState::rememberCanteen(const UserSession& user)
-{
+void AuthState::rememberCanteen(const UserSession& user) {
     if (!user.canteenName)
         return;
     try {
@@ -161,13 +153,11 @@ void AuthState::rememberCanteen(const UserSession& user)
     }
 }
 
-void AuthState::startActivate(const QString& code)
-{
+void AuthState::startActivate(const QString& code) {
     runDetached(activate(code));
 }
 
-QCoro::Task<> AuthState::activate(QString code)
-{
+QCoro::Task<> AuthState::activate(QString code) {
     QPointer<AuthState> self(this);
     m_error.reset();
     m_lockMessage.reset();
@@ -227,8 +217,7 @@ QCoro::Task<> AuthState::activate(QString code)
     emit changed();
 }
 
-QCoro::Task<> AuthState::checkSession()
-{
+QCoro::Task<> AuthState::checkSession() {
     if (!m_client.hasToken() || m_lockMessage)
         co_return;
     QPointer<AuthState> self(this);
@@ -249,8 +238,8 @@ QCoro::Task<> AuthState::checkSession()
             markOffline();
         co_return;
     }
-    const bool notify = !m_online || m_offline || !m_user || m_user->id != fresh.id ||
-                        m_user->name != fresh.name;
+    const bool notify =
+        !m_online || m_offline || !m_user || m_user->id != fresh.id || m_user->name != fresh.name;
     m_user = fresh;
     m_offline = false;
     m_online = true;
@@ -258,8 +247,7 @@ QCoro::Task<> AuthState::checkSession()
         emit changed();
 }
 
-void AuthState::markOnline()
-{
+void AuthState::markOnline() {
     if (m_online && !m_offline)
         return;
     m_online = true;
@@ -267,8 +255,7 @@ void AuthState::markOnline()
     emit changed();
 }
 
-void AuthState::markOffline()
-{
+void AuthState::markOffline() {
     if (m_offline && !m_online)
         return;
     m_offline = true;
@@ -276,8 +263,7 @@ void AuthState::markOffline()
     emit changed();
 }
 
-void AuthState::onSessionLock(const ApiException& error)
-{
+void AuthState::onSessionLock(const ApiException& error) {
     Q_UNUSED(error);
     if (m_lockMessage || !m_client.hasToken())
         return;
@@ -286,29 +272,25 @@ void AuthState::onSessionLock(const ApiException& error)
     emit changed();
 }
 
-bool AuthState::takeLockDialogSlot()
-{
+bool AuthState::takeLockDialogSlot() {
     if (!m_lockMessage || m_lockDialogShown)
         return false;
     m_lockDialogShown = true;
     return true;
 }
 
-void AuthState::startAcknowledgeLockAndLogout()
-{
+void AuthState::startAcknowledgeLockAndLogout() {
     runDetached(acknowledgeLockAndLogout());
 }
 
-QCoro::Task<> AuthState::acknowledgeLockAndLogout()
-{
+QCoro::Task<> AuthState::acknowledgeLockAndLogout() {
     QPointer<AuthState> self(this);
     co_await clearLocalSession(false);
     if (self)
         emit changed();
 }
 
-QCoro::Task<> AuthState::clearLocalSession(bool keepLock)
-{
+QCoro::Task<> AuthState::clearLocalSession(bool keepLock) {
     QPointer<AuthState> self(this);
     stopHeartbeat();
     try {
@@ -331,8 +313,7 @@ QCoro::Task<> AuthState::clearLocalSession(bool keepLock)
     }
 }
 
-void AuthState::startHeartbeat()
-{
+void AuthState::startHeartbeat() {
     stopHeartbeat();
     m_heartbeat = new QTimer(this);
     m_heartbeat->setInterval(m_options.heartbeat);
@@ -340,8 +321,7 @@ void AuthState::startHeartbeat()
     m_heartbeat->start();
 }
 
-void AuthState::stopHeartbeat()
-{
+void AuthState::stopHeartbeat() {
     if (!m_heartbeat)
         return;
     m_heartbeat->stop();

@@ -74,7 +74,9 @@ public:
 
     bool hasUser() const { return m_user.has_value(); }
     QString userName() const { return m_user ? m_user->name : QString(); }
-    QString canteenName() const { return m_user ? m_user->canteenName.value_or(QString()) : QString(); }
+    QString canteenName() const {
+        return m_user ? m_user->canteenName.value_or(QString()) : QString();
+    }
     QString errorText() const { return m_error.value_or(QString()); }
     bool locked() const { return m_lockMessage.has_value(); }
     QString lockMessageText() const { return m_lockMessage.value_or(QString()); }

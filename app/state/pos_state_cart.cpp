@@ -1,23 +1,21 @@
 // The cart, its discount and amounts, and turning a scanned or typed text into a cart line.
 #include "pos_state.h"
 
-#include "support/kurus.h"
 #include "product_search.h"
+#include "support/kurus.h"
 
 #include <QPointer>
 
 namespace nelvo {
 
-qsizetype PosState::lineOf(qint64 productId) const
-{
+qsizetype PosState::lineOf(qint64 productId) const {
     for (qsizetype i = 0; i < m_cart.size(); ++i)
         if (m_cart[i].product.id == productId)
             return i;
     return -1;
 }
 
-void PosState::addProduct(const PosProduct& product)
-{
+void PosState::addProduct(const PosProduct& product) {
     if (const qsizetype line = lineOf(product.id); line >= 0)
         ++m_cart[line].quantity; // the line keeps the record it was made with
     else
@@ -26,15 +24,13 @@ void PosState::addProduct(const PosProduct& product)
     emit changed();
 }
 
-void PosState::inc(qint64 productId)
-{
+void PosState::inc(qint64 productId) {
     if (const qsizetype line = lineOf(productId); line >= 0)
         ++m_cart[line].quantity;
     emit changed();
 }
 
-void PosState::dec(qint64 productId)
-{
+void PosState::dec(qint64 productId) {
     const qsizetype line = lineOf(productId);
     if (line < 0)
         return;
@@ -43,43 +39,37 @@ void PosState::dec(qint64 productId)
     emit changed();
 }
 
-void PosState::clearCart()
-{
+void PosState::clearCart() {
     m_cart.clear();
     m_discount = DiscountState{};
     emit changed();
 }
 
-void PosState::applyDiscount(const QString& type, double value, const QString& note)
-{
+void PosState::applyDiscount(const QString& type, double value, const QString& note) {
     m_discount = DiscountState{type, value, note};
     emit changed();
 }
 
-void PosState::clearDiscount()
-{
+void PosState::clearDiscount() {
     m_discount = DiscountState{};
     emit changed();
 }
 
-double PosState::subtotal() const
-{
+double PosState::subtotal() const {
     double sum = 0;
     for (const CartItem& line : m_cart)
         sum += line.product.price * static_cast<double>(line.quantity);
     return sum;
 }
 
-int PosState::itemCount() const
-{
+int PosState::itemCount() const {
     qint64 count = 0;
     for (const CartItem& line : m_cart)
         count += line.quantity;
     return static_cast<int>(count);
 }
 
-double PosState::discountAmount() const
-{
+double PosState::discountAmount() const {
     if (!m_discount.inForce())
         return 0;
     const double sub = subtotal();
@@ -91,13 +81,11 @@ double PosState::discountAmount() const
     return roundKurus(raw);
 }
 
-double PosState::total() const
-{
+double PosState::total() const {
     return roundKurus(std::max(subtotal() - discountAmount(), 0.0));
 }
 
-std::optional<Json> PosState::discountPayload() const
-{
+std::optional<Json> PosState::discountPayload() const {
     if (!m_discount.inForce())
         return std::nullopt;
     Json discount = Json::object();
@@ -107,16 +95,14 @@ std::optional<Json> PosState::discountPayload() const
     return discount;
 }
 
-QCoro::Task<PosProduct> PosState::lookupBarcode(QString text)
-{
+QCoro::Task<PosProduct> PosState::lookupBarcode(QString text) {
     Json body = Json::object();
     body["barcode"] = text.toStdString();
     const Json reply = co_await m_api.post(QStringLiteral("/api/pos/barcode"), std::move(body));
     co_return PosProduct::fromJson(reply);
 }
 
-QCoro::Task<bool> PosState::resolveSearch(QString text)
-{
+QCoro::Task<bool> PosState::resolveSearch(QString text) {
     QPointer<PosState> self(this);
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

@@ -10,8 +10,7 @@ namespace nelvo {
 namespace {
 
 template <typename Record>
-QList<Record> listOf(const Json& reply, const char* key)
-{
+QList<Record> listOf(const Json& reply, const char* key) {
     const auto it = reply.find(key);
     if (it == reply.end() || !it->is_array())
         throw DataError(std::string("reply has no ") + key + " list");
@@ -24,25 +23,21 @@ QList<Record> listOf(const Json& reply, const char* key)
 
 } // namespace
 
-void PosState::recordLoadFailure(const ApiException& error)
-{
+void PosState::recordLoadFailure(const ApiException& error) {
     // No timer: the message stays until a later banner or a good load replaces it.
     m_message = error.message();
     m_messageIsError = true;
 }
 
-QCoro::Task<> PosState::loadCatalog()
-{
+QCoro::Task<> PosState::loadCatalog() {
     return loadLists(QStringLiteral("/api/pos/catalog"), false);
 }
 
-QCoro::Task<> PosState::loadFavorites()
-{
+QCoro::Task<> PosState::loadFavorites() {
     return loadLists(QStringLiteral("/api/pos/favorites"), true);
 }
 
-QCoro::Task<> PosState::loadLists(QString path, bool favorites)
-{
+QCoro::Task<> PosState::loadLists(QString path, bool favorites) {
     QPointer<PosState> self(this);
     m_loading = true;
     emit changed();
@@ -53,7 +48,8 @@ QCoro::Task<> PosState::loadLists(QString path, bool favorites)
             co_return;
         // Each list is assigned whole; one assigned before a failing step stays.
         (favorites ? m_favorites : m_catalog) = listOf<PosProduct>(reply, "products");
-        (favorites ? m_favoriteCategories : m_catalogCategories) = listOf<PosCategory>(reply, "categories");
+        (favorites ? m_favoriteCategories : m_catalogCategories) =
+            listOf<PosCategory>(reply, "categories");
         m_message.reset();
         if (favorites)
             co_await refreshPendingCashCount();
@@ -75,12 +71,12 @@ QCoro::Task<> PosState::loadLists(QString path, bool favorites)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> PosState::toggleFavorite(PosProduct product)
-{
+QCoro::Task<> PosState::toggleFavorite(PosProduct product) {
     QPointer<PosState> self(this);
     Json reply;
     try {
-        reply = co_await m_api.post(QStringLiteral("/api/pos/products/%1/favorite").arg(product.id));
+        reply =
+            co_await m_api.post(QStringLiteral("/api/pos/products/%1/favorite").arg(product.id));
     } catch (const ApiException& error) {
         if (self)
             flash(error.message(), true);
@@ -89,7 +85,8 @@ QCoro::Task<> PosState::toggleFavorite(PosProduct product)
     if (!self)
         co_return;
     const auto favorite = reply.find("is_favorite");
-    const bool nowFavorite = favorite != reply.end() && favorite->is_boolean() && favorite->get<bool>();
+    const bool nowFavorite =
+        favorite != reply.end() && favorite->is_boolean() && favorite->get<bool>();
 
     co_await loadFavorites();
     if (!self)
@@ -103,9 +100,10 @@ QCoro::Task<> PosState::toggleFavorite(PosProduct product)
         co_return;
 
     const auto message = reply.find("message");
-    const QString text = message != reply.end() && !message->is_null()
-                             ? jsonText(*message)
-                             : (nowFavorite ? QStringLiteral("Eklendi") : QStringLiteral("Çıkarıldı"));
+    const QString text =
+        message != reply.end() && !message->is_null()
+            ? jsonText(*message)
+            : (nowFavorite ? QStringLiteral("Eklendi") : QStringLiteral("Çıkarıldı"));
     flash(text);
 }
 

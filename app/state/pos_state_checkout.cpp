@@ -7,8 +7,7 @@
 
 namespace nelvo {
 
-Json PosState::cartItems() const
-{
+Json PosState::cartItems() const {
     Json items = Json::array();
     for (const CartItem& line : m_cart) {
         Json item = Json::object();
@@ -20,8 +19,7 @@ Json PosState::cartItems() const
 }
 
 Json PosState::checkoutPayload(std::optional<QString> clientSaleId,
-                               std::optional<QString> rfidUid) const
-{
+                               std::optional<QString> rfidUid) const {
     Json body = Json::object();
     if (rfidUid)
         body["rfid_uid"] = rfidUid->toStdString();
@@ -33,8 +31,7 @@ Json PosState::checkoutPayload(std::optional<QString> clientSaleId,
     return body;
 }
 
-Json PosState::queuedResult(const OfflineCashSale& sale) const
-{
+Json PosState::queuedResult(const OfflineCashSale& sale) const {
     Json inner = Json::object();
     inner["client_sale_id"] = sale.clientSaleId.toStdString();
     inner["total"] = sale.total;
@@ -44,8 +41,7 @@ Json PosState::queuedResult(const OfflineCashSale& sale) const
     return result;
 }
 
-QCoro::Task<Json> PosState::checkoutCash(bool forceOffline)
-{
+QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
     if (m_cart.isEmpty())
         throw ApiException(QStringLiteral("Sepet boş."));
 
@@ -93,8 +89,7 @@ QCoro::Task<Json> PosState::checkoutCash(bool forceOffline)
     co_return reply;
 }
 
-QCoro::Task<Json> PosState::checkout(QString rfidUid)
-{
+QCoro::Task<Json> PosState::checkout(QString rfidUid) {
     QPointer<PosState> self(this);
     Json reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"),
                                      checkoutPayload(std::nullopt, rfidUid));
@@ -105,15 +100,13 @@ QCoro::Task<Json> PosState::checkout(QString rfidUid)
     co_return reply;
 }
 
-QCoro::Task<Json> PosState::returnLookup(QString rfidUid)
-{
+QCoro::Task<Json> PosState::returnLookup(QString rfidUid) {
     Json body = Json::object();
     body["rfid_uid"] = rfidUid.toStdString();
     co_return co_await m_api.post(QStringLiteral("/api/pos/returns/lookup"), std::move(body));
 }
 
-QCoro::Task<Json> PosState::processReturn(QString rfidUid, Json items)
-{
+QCoro::Task<Json> PosState::processReturn(QString rfidUid, Json items) {
     Json body = Json::object();
     body["rfid_uid"] = rfidUid.toStdString();
     body["items"] = std::move(items);

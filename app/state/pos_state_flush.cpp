@@ -5,8 +5,7 @@
 
 namespace nelvo {
 
-QCoro::Task<int> PosState::flushCashQueue()
-{
+QCoro::Task<int> PosState::flushCashQueue() {
     if (m_flushing)
         co_return 0;
     m_flushing = true;

@@ -7,8 +7,7 @@
 namespace nelvo {
 
 QList<PosProduct> filterFavorites(const QList<PosProduct>& favorites,
-                                  std::optional<qint64> categoryId, const QString& query)
-{
+                                  std::optional<qint64> categoryId, const QString& query) {
     const QString q = searchLower(query.trimmed());
     QList<PosProduct> visible;
     for (const PosProduct& product : favorites) {
@@ -23,8 +22,7 @@ QList<PosProduct> filterFavorites(const QList<PosProduct>& favorites,
 }
 
 QList<const PosProduct*> matchProducts(const QList<PosProduct>& favorites,
-                                       const QList<PosProduct>& catalog, const QString& text)
-{
+                                       const QList<PosProduct>& catalog, const QString& text) {
     const QString q = searchLower(text);
     const auto matches = [&q](const PosProduct& product) {
         return searchLower(product.name).contains(q) ||

@@ -5,8 +5,7 @@
 namespace nelvo {
 
 SalesScope::SalesScope(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     if (AuthState* auth = AuthState::instance())
         m_state = new PosState(auth->client(), auth->settings(), PosStateOptions{}, this);
 }

@@ -3,8 +3,7 @@
 namespace nelvo {
 namespace {
 
-QCoro::Task<> swallow(QCoro::Task<> task)
-{
+QCoro::Task<> swallow(QCoro::Task<> task) {
     try {
         co_await std::move(task);
     } catch (...) {
@@ -14,8 +13,7 @@ QCoro::Task<> swallow(QCoro::Task<> task)
 
 } // namespace
 
-void runDetached(QCoro::Task<> task)
-{
+void runDetached(QCoro::Task<> task) {
     swallow(std::move(task));
 }
 

@@ -4,8 +4,7 @@
 
 namespace nelvo {
 
-double roundKurus(double amount)
-{
+double roundKurus(double amount) {
     return std::round(amount * 100.0) / 100.0;
 }
 

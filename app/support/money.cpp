@@ -3,16 +3,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include <unicode/decimfmt.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 namespace nelvo {
 namespace {
 
-std::unique_ptr<icu::DecimalFormat> makeFormatter()
-{
+std::unique_ptr<icu::DecimalFormat> makeFormatter() {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale turkish("tr", "TR");
     auto symbols = std::make_unique<icu::DecimalFormatSymbols>(turkish, status);
@@ -32,8 +31,7 @@ std::unique_ptr<icu::DecimalFormat> makeFormatter()
 
 } // namespace
 
-QString money(double amount)
-{
+QString money(double amount) {
     // Built once: every screen shares this formatter and everything runs on the UI thread.
     static const std::unique_ptr<icu::DecimalFormat> format = makeFormatter();
     icu::UnicodeString out;

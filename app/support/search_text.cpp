@@ -6,8 +6,7 @@
 
 namespace nelvo {
 
-QString searchLower(const QString& text)
-{
+QString searchLower(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const uint cp : text.toUcs4()) {
@@ -22,8 +21,7 @@ QString searchLower(const QString& text)
     return out;
 }
 
-bool searchContains(const QString& text, const QString& query)
-{
+bool searchContains(const QString& text, const QString& query) {
     return searchLower(text).contains(searchLower(query));
 }
 

@@ -5,8 +5,7 @@
 
 namespace nelvo {
 
-QString newUuidV4()
-{
+QString newUuidV4() {
     // Build the bytes ourselves so the version and variant bits never depend on how
     // QUuid picks its generator on a given platform.
     quint8 bytes[16];

@@ -4,8 +4,7 @@
 
 namespace nelvo {
 
-Responsive::PosBreakpoint Responsive::posBreakpointOf(double width)
-{
+Responsive::PosBreakpoint Responsive::posBreakpointOf(double width) {
     if (width >= 1100)
         return Expanded;
     if (width >= 700)
@@ -13,22 +12,26 @@ Responsive::PosBreakpoint Responsive::posBreakpointOf(double width)
     return Compact;
 }
 
-double Responsive::productMinExtent(double width)
-{
+double Responsive::productMinExtent(double width) {
     switch (posBreakpointOf(width)) {
-    case Expanded: return 168;
-    case Medium: return 150;
-    case Compact: break;
+    case Expanded:
+        return 168;
+    case Medium:
+        return 150;
+    case Compact:
+        break;
     }
     return 132;
 }
 
-double Responsive::outerMargin(double width)
-{
+double Responsive::outerMargin(double width) {
     switch (posBreakpointOf(width)) {
-    case Expanded: return 16;
-    case Medium: return 12;
-    case Compact: break;
+    case Expanded:
+        return 16;
+    case Medium:
+        return 12;
+    case Compact:
+        break;
     }
     return 10;
 }

@@ -18,9 +18,7 @@ public:
     Q_ENUM(PosBreakpoint)
 
     explicit Responsive(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
+        : QObject(parent) {}
 
     // 1100 and wider is expanded, 700 and wider medium, anything else (NaN too) compact.
     Q_INVOKABLE static PosBreakpoint posBreakpointOf(double width);

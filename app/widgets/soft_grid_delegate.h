@@ -23,9 +23,7 @@ public:
     static constexpr double kSpacing = 12;
 
     explicit SoftGridDelegate(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
+        : QObject(parent) {}
 
     double width() const { return m_width; }
     void setWidth(double width);

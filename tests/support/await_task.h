@@ -21,8 +21,7 @@ struct Outcome {
 };
 
 template <typename T>
-QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T>* out)
-{
+QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T>* out) {
     try {
         if constexpr (std::is_void_v<T>)
             co_await std::move(task);
@@ -41,8 +40,7 @@ QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T>* out)
 // Runs the event loop until `task` ends and answers its result, rethrowing what it threw.
 // (QCoro::waitFor never returns when the task throws.) Throws after `timeoutMs`.
 template <typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 60000)
-{
+T await(QCoro::Task<T> task, int timeoutMs = 60000) {
     detail::Outcome<T> outcome;
     auto driver = detail::drive(std::move(task), &outcome);
     if (!outcome.done) {

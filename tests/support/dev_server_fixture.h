@@ -26,8 +26,7 @@ struct DevServerFixture {
     std::thread thread;
     int port = 0;
 
-    DevServerFixture()
-    {
+    DevServerFixture() {
         db = std::make_unique<devserver::Database>(dir.filePath("dev.sqlite").toStdString());
         db->script(devserver::kSchema);
         devserver::loadDemoData(*db, kSetupCode);
@@ -39,8 +38,7 @@ struct DevServerFixture {
         thread = std::thread([this] { server.listen_after_bind(); });
     }
 
-    ~DevServerFixture()
-    {
+    ~DevServerFixture() {
         faults.drop = false;
         faults.released.notify_all();
         server.stop();
@@ -50,8 +48,8 @@ struct DevServerFixture {
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
 
     // One number from the database, read under its lock.
-    std::int64_t scalar(const std::string& sql, const std::vector<devserver::SqlValue>& params = {})
-    {
+    std::int64_t scalar(const std::string& sql,
+                        const std::vector<devserver::SqlValue>& params = {}) {
         auto lock = db->lock();
         return devserver::asInt((*db->one(sql, params))[0]);
     }

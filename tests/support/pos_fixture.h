@@ -21,8 +21,7 @@ struct PosFixture {
 
     explicit PosFixture(std::chrono::milliseconds flash = std::chrono::milliseconds(2000),
                         ApiTimeouts timeouts = ApiTimeouts{std::chrono::milliseconds(1500),
-                                                           std::chrono::milliseconds(1500)})
-    {
+                                                           std::chrono::milliseconds(1500)}) {
         server.start();
         api = std::make_unique<ApiClient>(server.baseUrl(), timeouts);
         api->setToken(QStringLiteral("tok"));
@@ -31,8 +30,7 @@ struct PosFixture {
     }
 
     // Answers each path with its body; anything else gets 404.
-    void route(QMap<QByteArray, ScriptedReply> replies)
-    {
+    void route(QMap<QByteArray, ScriptedReply> replies) {
         server.setHandler([replies](const RecordedRequest& request) {
             const QByteArray path = request.path;
             return replies.contains(path) ? replies.value(path)
@@ -40,8 +38,7 @@ struct PosFixture {
         });
     }
 
-    QList<QByteArray> paths() const
-    {
+    QList<QByteArray> paths() const {
         QList<QByteArray> list;
         for (const RecordedRequest& r : server.requests())
             list.append(r.path);
@@ -50,8 +47,7 @@ struct PosFixture {
 
     static PosProduct product(qint64 id, const QString& name, double price,
                               std::optional<QString> barcode = std::nullopt,
-                              std::optional<qint64> category = std::nullopt)
-    {
+                              std::optional<qint64> category = std::nullopt) {
         PosProduct p;
         p.id = id;
         p.name = name;

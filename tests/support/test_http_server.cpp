@@ -12,26 +12,35 @@
 namespace nelvo::test {
 namespace {
 
-QByteArray reasonPhrase(int status)
-{
+QByteArray reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 422: return "Unprocessable Entity";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 422:
+        return "Unprocessable Entity";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
 // Parses one complete request from `buffer`; false while more bytes are needed.
-bool parseRequest(const QByteArray& buffer, RecordedRequest& out)
-{
+bool parseRequest(const QByteArray& buffer, RecordedRequest& out) {
     const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
     if (headerEnd < 0)
         return false;
@@ -61,16 +70,14 @@ bool parseRequest(const QByteArray& buffer, RecordedRequest& out)
 
 } // namespace
 
-QByteArray RecordedRequest::header(const QByteArray& name) const
-{
+QByteArray RecordedRequest::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return {};
 }
 
-bool RecordedRequest::hasHeader(const QByteArray& name) const
-{
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
     for (const auto& entry : headers)
         if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
             return true;
@@ -79,8 +86,7 @@ bool RecordedRequest::hasHeader(const QByteArray& name) const
 
 TestHttpServer::TestHttpServer(Mode mode, QObject* parent)
     : QTcpServer(parent)
-    , m_mode(mode)
-{
+    , m_mode(mode) {
     if (mode != Mode::Https)
         return;
     QTemporaryDir dir;
@@ -100,26 +106,22 @@ TestHttpServer::TestHttpServer(Mode mode, QObject* parent)
         m_key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
 }
 
-bool TestHttpServer::start()
-{
+bool TestHttpServer::start() {
     if (m_mode == Mode::Https && (m_certificate.isNull() || m_key.isNull()))
         return false;
     return listen(QHostAddress::LocalHost, 0);
 }
 
-QString TestHttpServer::baseUrl() const
-{
+QString TestHttpServer::baseUrl() const {
     const char* scheme = m_mode == Mode::Https ? "https" : "http";
     return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(serverPort());
 }
 
-bool TestHttpServer::waitForRequests(int count, int timeoutMs)
-{
+bool TestHttpServer::waitForRequests(int count, int timeoutMs) {
     return QTest::qWaitFor([&] { return m_requests.size() >= count; }, timeoutMs);
 }
 
-void TestHttpServer::incomingConnection(qintptr descriptor)
-{
+void TestHttpServer::incomingConnection(qintptr descriptor) {
     if (m_mode == Mode::Https) {
         auto* socket = new QSslSocket(this);
         if (!socket->setSocketDescriptor(descriptor)) {
@@ -142,8 +144,7 @@ void TestHttpServer::incomingConnection(qintptr descriptor)
     }
 }
 
-ScriptedReply TestHttpServer::nextReply(const RecordedRequest& request)
-{
+ScriptedReply TestHttpServer::nextReply(const RecordedRequest& request) {
     if (m_handler)
         return m_handler(request);
     if (!m_script.isEmpty())
@@ -151,8 +152,7 @@ ScriptedReply TestHttpServer::nextReply(const RecordedRequest& request)
     return m_default;
 }
 
-void TestHttpServer::serve(QTcpSocket* socket)
-{
+void TestHttpServer::serve(QTcpSocket* socket) {
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {

@@ -22,8 +22,7 @@ struct ScriptedReply {
     // Close the connection without answering.
     bool drop = false;
 
-    static ScriptedReply json(int status, const QByteArray& body, int delayMs = 0)
-    {
+    static ScriptedReply json(int status, const QByteArray& body, int delayMs = 0) {
         return {status, {{"Content-Type", "application/json"}}, body, delayMs, false};
     }
 };
@@ -57,8 +56,7 @@ public:
     void enqueue(ScriptedReply reply) { m_script.append(std::move(reply)); }
     void setDefaultReply(ScriptedReply reply) { m_default = std::move(reply); }
     // Computes the reply from the request; takes precedence over queued replies.
-    void setHandler(std::function<ScriptedReply(const RecordedRequest&)> handler)
-    {
+    void setHandler(std::function<ScriptedReply(const RecordedRequest&)> handler) {
         m_handler = std::move(handler);
     }
 

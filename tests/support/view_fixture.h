@@ -8,8 +8,7 @@
 namespace nelvo::test {
 
 // The visible item of that object name under `item`, depth first.
-inline QQuickItem* findVisible(QQuickItem* item, const QString& name)
-{
+inline QQuickItem* findVisible(QQuickItem* item, const QString& name) {
     if (!item || !item->isVisible())
         return nullptr;
     if (item->objectName() == name)
@@ -20,15 +19,13 @@ inline QQuickItem* findVisible(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
-inline void tap(QQuickView& view, QQuickItem* item)
-{
+inline void tap(QQuickView& view, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
 }
 
 // Types `text` (ASCII) into the item that has the focus.
-inline void typeText(QWindow* window, const QString& text)
-{
+inline void typeText(QWindow* window, const QString& text) {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
 }

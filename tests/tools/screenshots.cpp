@@ -27,8 +27,8 @@ using namespace nelvo::test;
 
 namespace {
 
-bool shoot(const QString& folder, const QString& name, QSize size, const std::function<void(QQuickView&)>& prepare = {})
-{
+bool shoot(const QString& folder, const QString& name, QSize size,
+           const std::function<void(QQuickView&)>& prepare = {}) {
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -49,12 +49,12 @@ bool shoot(const QString& folder, const QString& name, QSize size, const std::fu
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     NelvoPosApp::applyApplicationLook();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const QString folder =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(folder);
     NelvoPosApp::setAssetsDir(QStringLiteral(NELVO_ASSETS));
 
@@ -73,10 +73,12 @@ int main(int argc, char** argv)
     QCoro::waitFor(auth.activate(QStringLiteral("000000")));
     ok &= shoot(folder, QStringLiteral("setup-error-1366x768"), {1366, 768});
     ok &= shoot(folder, QStringLiteral("setup-error-narrow-800x900"), {800, 900});
-    ok &= shoot(folder, QStringLiteral("application-form-1366x768"), {1366, 768}, [](QQuickView& view) {
-        QQmlExpression open(view.engine()->contextForObject(view.rootObject()), view.rootObject(),
-                            QStringLiteral("DemoRequestSheet.showDemoRequestSheet(root)"));
-        open.evaluate();
-    });
+    ok &= shoot(
+        folder, QStringLiteral("application-form-1366x768"), {1366, 768}, [](QQuickView& view) {
+            QQmlExpression open(view.engine()->contextForObject(view.rootObject()),
+                                view.rootObject(),
+                                QStringLiteral("DemoRequestSheet.showDemoRequestSheet(root)"));
+            open.evaluate();
+        });
     return ok ? 0 : 1;
 }
