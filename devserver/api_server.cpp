@@ -133,7 +133,7 @@ Json productJson(const Row& r) {
     Json p = Json::object();
     p["id"] = asInt(r[0]);
     p["name"] = asText(r[1]);
-    p["price"] = static_cast<double>(asInt(r[2])) / 100.0;
+    p["price"] = lira(asInt(r[2]));
     p["stock"] = asInt(r[3]);
     p["min_stock"] = asInt(r[4]);
     p["barcode"] = isNull(r[5]) ? Json(nullptr) : Json(asText(r[5]));
@@ -221,8 +221,7 @@ Priced priceSale(Database& db, const Session& s, const Json& body) {
             throw invalid("items", "Ürün bulunamadı: " + std::to_string(id->get<std::int64_t>()));
         Line line{asInt((*row)[0]), asText((*row)[1]), asInt((*row)[2]),
                   quantity->get<std::int64_t>()};
-        subtotal +=
-            static_cast<double>(line.unitKurus) / 100.0 * static_cast<double>(line.quantity);
+        subtotal += lira(line.unitKurus) * static_cast<double>(line.quantity);
         priced.lines.push_back(std::move(line));
     }
 
@@ -298,7 +297,7 @@ Json cashSaleJson(Database& db, std::int64_t saleId) {
     Json sale = Json::object();
     sale["id"] = asInt((*row)[0]);
     sale["client_sale_id"] = asText((*row)[1]);
-    sale["total"] = static_cast<double>(asInt((*row)[2])) / 100.0;
+    sale["total"] = lira(asInt((*row)[2]));
     sale["total_formatted"] = moneyText(asInt((*row)[2]));
     sale["created_at"] = asText((*row)[3]);
     return Json{{"sale", sale}};
@@ -475,8 +474,8 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             });
             Json sale = Json::object();
             sale["student"] = student.name;
-            sale["total"] = static_cast<double>(priced.totalKurus) / 100.0;
-            sale["balance"] = static_cast<double>(balance) / 100.0;
+            sale["total"] = lira(priced.totalKurus);
+            sale["balance"] = lira(balance);
             reply(res, 200, Json{{"sale", sale}});
         }));
 
@@ -499,7 +498,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
                 Json line = Json::object();
                 line["sale_item_id"] = asInt(r[0]);
                 line["product_name"] = asText(r[1]);
-                line["unit_price"] = static_cast<double>(asInt(r[2])) / 100.0;
+                line["unit_price"] = lira(asInt(r[2]));
                 line["remaining_quantity"] = asInt(r[3]);
                 line["sold_at"] = asText(r[4]);
                 items.push_back(std::move(line));
@@ -508,7 +507,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             who["rfid_uid"] = student.card;
             who["name"] = student.name;
             who["class_name"] = student.className;
-            who["balance"] = static_cast<double>(student.balanceKurus) / 100.0;
+            who["balance"] = lira(student.balanceKurus);
             who["balance_formatted"] = moneyText(student.balanceKurus);
             Json out = Json::object();
             out["student"] = std::move(who);
@@ -563,10 +562,10 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
                 (*db.one("SELECT balance_kurus FROM students WHERE id = ?", {student.id}))[0]);
             Json who = Json::object();
             who["name"] = student.name;
-            who["balance"] = static_cast<double>(balance) / 100.0;
+            who["balance"] = lira(balance);
             who["balance_formatted"] = moneyText(balance);
             Json out = Json::object();
-            out["refund_total"] = static_cast<double>(refund) / 100.0;
+            out["refund_total"] = lira(refund);
             out["refund_total_formatted"] = moneyText(refund);
             out["student"] = std::move(who);
             reply(res, 200, out);

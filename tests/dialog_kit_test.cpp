@@ -1,4 +1,5 @@
 #include "nelvo_pos_app.h"
+#include "view_fixture.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -8,16 +9,9 @@
 
 Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 
-namespace {
+using nelvo::test::findVisible;
 
-QQuickItem* findVisible(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name && item->isVisible())
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findVisible(child, name))
-            return found;
-    return nullptr;
-}
+namespace {
 
 // The harness in a real window of the given size.
 struct Harness {
@@ -43,10 +37,7 @@ struct Harness {
         else
             QMetaObject::invokeMethod(root(), method);
     }
-    void tap(QQuickItem* item) {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void tap(QQuickItem* item) { nelvo::test::tap(view, item); }
     void tapOutside() { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(3, 3)); }
     void escape() { QTest::keyClick(&view, Qt::Key_Escape); }
 };

@@ -7,6 +7,7 @@
 #include "state/auth_state.h"
 #include "state/pos_state.h"
 #include "test_http_server.h"
+#include "view_fixture.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -81,22 +82,10 @@ struct RootFixture {
     bool noticeVisible() const { return find("posAlertCard") != nullptr; }
 
     QQuickItem* find(const char* name) const {
-        return findIn(view->contentItem(), QString::fromLatin1(name));
+        return findVisible(view->contentItem(), QString::fromLatin1(name));
     }
 
-    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findIn(child, name))
-                return found;
-        return nullptr;
-    }
-
-    void tap(QQuickItem* item) {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, centre.toPoint());
-    }
+    void tap(QQuickItem* item) { nelvo::test::tap(*view, item); }
 
     DialogCounter counter;
 };

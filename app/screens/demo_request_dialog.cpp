@@ -14,10 +14,6 @@ namespace {
 
 const QString kRequired = QStringLiteral("Bu alan zorunlu");
 
-QString trimmedOrEmpty(const QString& text) {
-    return text.trimmed();
-}
-
 Json textOrNull(const QString& text) {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? Json(nullptr) : Json(trimmed.toStdString());
@@ -126,9 +122,9 @@ QString DemoRequestDialog::digitsOnly(const QString& text) {
 
 bool DemoRequestDialog::validate() {
     QVariantMap errors;
-    if (trimmedOrEmpty(m_schoolName).isEmpty())
+    if (m_schoolName.trimmed().isEmpty())
         errors.insert(QStringLiteral("schoolName"), kRequired);
-    if (trimmedOrEmpty(m_contactName).isEmpty())
+    if (m_contactName.trimmed().isEmpty())
         errors.insert(QStringLiteral("contactName"), kRequired);
     if (const QString problem = phoneProblem(m_phone); !problem.isEmpty())
         errors.insert(QStringLiteral("phone"), problem);
