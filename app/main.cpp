@@ -1,6 +1,7 @@
 // Entry point of the application module, called by the host once it has loaded data/app.so.
 #include "build_config.h"
 #include "nelvo_pos_app.h"
+#include "services/image_cache.h"
 #include "services/ini_settings_store.h"
 #include "services/keychain_credential_store.h"
 #include "services/system_device_info.h"
@@ -24,6 +25,8 @@ extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view) {
     AuthState::setInstance(new AuthState(settings, credentials, device,
                                          {QString::fromLatin1(kDefaultApiBaseUrl)}, view));
 
+    static ImageCacheFactory pictures;
+    view->engine()->setNetworkAccessManagerFactory(&pictures);
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setColor(NelvoPosApp::backgroundColor());

@@ -31,6 +31,22 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(QColor error READ error CONSTANT)
     Q_PROPERTY(QColor background READ background CONSTANT)
     Q_PROPERTY(int minTouchSize READ minTouchSize CONSTANT)
+    // The sales screens' palette and metrics.
+    Q_PROPERTY(QColor success READ success CONSTANT)
+    Q_PROPERTY(QColor amber READ amber CONSTANT)
+    Q_PROPERTY(QColor amberContainer READ amberContainer CONSTANT)
+    Q_PROPERTY(QColor cashFill READ cashFill CONSTANT)
+    Q_PROPERTY(QColor cardFill READ cardFill CONSTANT)
+    Q_PROPERTY(QColor cartTop READ cartTop CONSTANT)
+    Q_PROPERTY(QColor cartBottom READ cartBottom CONSTANT)
+    Q_PROPERTY(QColor cartLine READ cartLine CONSTANT)
+    Q_PROPERTY(QColor onCart READ onCart CONSTANT)
+    Q_PROPERTY(QColor onCartMuted READ onCartMuted CONSTANT)
+    Q_PROPERTY(QColor disabledFill READ disabledFill CONSTANT)
+    Q_PROPERTY(QColor disabledText READ disabledText CONSTANT)
+    Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
+    Q_PROPERTY(int tileRadius READ tileRadius CONSTANT)
+    Q_PROPERTY(int gap READ gap CONSTANT)
     Q_PROPERTY(QFont font READ font CONSTANT)
 
 public:
@@ -66,6 +82,21 @@ public:
     QColor error() const;
     QColor background() const;
     int minTouchSize() const { return kMinTouchSize; }
+    QColor success() const { return QColor(0x1E, 0x8E, 0x4E); }
+    QColor amber() const { return QColor(0xB2, 0x6A, 0x00); }
+    QColor amberContainer() const { return QColor(0xFF, 0xE7, 0xB3); }
+    QColor cashFill() const { return QColor(0xFF, 0xB7, 0x4D); }
+    QColor cardFill() const { return QColor(0x8E, 0xDB, 0xA8); }
+    QColor cartTop() const { return QColor(0x0F, 0x4D, 0x39); }
+    QColor cartBottom() const { return QColor(0x0A, 0x36, 0x28); }
+    QColor cartLine() const { return QColor(255, 255, 255, 20); }
+    QColor onCart() const { return QColor(0xF1, 0xF8, 0xF4); }
+    QColor onCartMuted() const { return QColor(0xB5, 0xD3, 0xC5); }
+    QColor disabledFill() const { return QColor(0xDF, 0xE4, 0xE1); }
+    QColor disabledText() const { return QColor(0x8A, 0x91, 0x8D); }
+    int cardRadius() const { return 18; }
+    int tileRadius() const { return 14; }
+    int gap() const { return 12; }
     QFont font() const { return appFont(); }
 
 private:

@@ -106,7 +106,8 @@ private slots:
         QVERIFY(f.find("progressPage"));
         QTRY_COMPARE(f.page(), QStringLiteral("pos"));
         QTRY_VERIFY(f.find("posScreen"));
-        QCOMPARE(f.find("posUserName")->property("text").toString(), QStringLiteral("Kasa 1"));
+        QTRY_VERIFY(f.find("namePill"));
+        QCOMPARE(f.find("topBar")->property("name").toString(), QStringLiteral("Kasa 1"));
     }
 
     void noTokenShowsTheSetupScreen() {
@@ -217,8 +218,8 @@ private slots:
         f.auth->startActivate(QStringLiteral("123456"));
         QCOMPARE(f.page(), QStringLiteral("progress"));
         QTRY_COMPARE(f.page(), QStringLiteral("pos"));
-        QTRY_COMPARE(f.find("posUserName")->property("text").toString(),
-                     QStringLiteral("Yeni Kasa"));
+        QTRY_VERIFY(f.find("topBar"));
+        QTRY_COMPARE(f.find("topBar")->property("name").toString(), QStringLiteral("Yeni Kasa"));
     }
 };
 

@@ -3,27 +3,125 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import NelvoPos
 
-// The sales screen's place while a user is signed in.
+// The working screen: top bar, the hidden scan field, the products and cart panels by width
+// class, and the sales state's banner. Its logic is the PosScreenController below; this file
+// draws and forwards.
 Item {
+    id: screen
     objectName: "posScreen"
 
     required property PosState posState
+    readonly property int breakpoint: Responsive.posBreakpointOf(Window.width)
+    readonly property alias controller: controller
+    readonly property alias scanField: scanField
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 8
-        Label {
-            objectName: "posUserName"
-            Layout.alignment: Qt.AlignHCenter
-            text: AuthState.userName
-            font.pixelSize: 22
-            font.bold: true
+    PosScreenController {
+        id: controller
+        posState: screen.posState
+        view: screen
+        onBarcodeFocusRequested: scanField.forceActiveFocus()
+        onBarcodeClearRequested: scanField.clear()
+        onSearchTextRequested: text => products.setSearchText(text)
+        onConfirmRequested: (title, message, confirmLabel, destructive) => {
+            PosDialogs.showPosConfirmDialog(screen, title, message, confirmLabel, destructive,
+                                            answer => controller.answerCashQuestion(answer))
         }
-        Label {
-            objectName: "posConnection"
-            Layout.alignment: Qt.AlignHCenter
-            text: AuthState.online ? "Çevrimiçi" : "Çevrimdışı"
-            color: AuthState.online ? NelvoPosApp.primary : NelvoPosApp.error
+        onCardCheckoutRequested: PosSheets.showRfidCheckout(screen, screen.posState, null)
+    }
+    Component.onCompleted: controller.start()
+
+    ResponsivePadding {
+        anchors.fill: parent
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 10
+
+            TopBar {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 64
+                name: AuthState.userName
+                online: AuthState.online
+                pendingCount: screen.posState.pendingCashCount
+                onCatalogRequested: PosSheets.showCatalogSheet(screen, screen.posState)
+                onReturnRequested: PosSheets.showReturnSheet(screen, screen.posState)
+            }
+
+            OfflineBanner {
+                id: offlineBanner
+                visible: AuthState.offline
+                Layout.fillWidth: true
+            }
+
+            RfidCaptureField {
+                id: scanField
+                objectName: "scanField"
+                autofocus: false
+                Layout.preferredWidth: 1
+                Layout.preferredHeight: 1
+                Accessible.name: "Barkod okuyucu"
+                onSubmitted: text => controller.onBarcode(text)
+            }
+
+            Item {
+                id: work
+                objectName: "workArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                readonly property bool stacked: screen.breakpoint === Responsive.Compact
+                readonly property real cartWidth: screen.breakpoint === Responsive.Expanded ? 420 : 360
+
+                ProductsPanel {
+                    id: products
+                    posState: screen.posState
+                    x: 0
+                    y: 0
+                    width: work.stacked ? work.width : work.width - 14 - work.cartWidth
+                    height: work.stacked ? (work.height - 10) * 0.58 : work.height
+                    onRefocus: controller.requestBarcodeFocus()
+                    onSearchSubmitted: text => controller.onSearchSubmit(text)
+                    onSearchFocusChanged: hasFocus => controller.onSearchFocusChange(hasFocus)
+                }
+
+                CartPanel {
+                    id: cart
+                    posState: screen.posState
+                    cashBusy: controller.cashBusy
+                    x: work.stacked ? 0 : work.width - work.cartWidth
+                    y: work.stacked ? products.height + 10 : 0
+                    width: work.stacked ? work.width : work.cartWidth
+                    height: work.stacked ? (work.height - 10) * 0.42 : work.height
+                    onCashRequested: controller.confirmCashCheckout()
+                    onCardRequested: controller.onCardCheckout()
+                    onDiscountRequested: PosSheets.showDiscountSheet(screen, screen.posState)
+                }
+            }
         }
+    }
+
+    // A tap outside the focused search field takes the focus from it, as text fields do
+    // elsewhere; the scan field then has it back.
+    MouseArea {
+        anchors.fill: parent
+        z: 10
+        acceptedButtons: Qt.AllButtons
+        onPressed: mouse => {
+            const search = products.searchField
+            if (search.activeFocus
+                    && !search.contains(search.mapFromItem(this, mouse.x, mouse.y)))
+                scanField.forceActiveFocus()
+            mouse.accepted = false
+        }
+    }
+
+    FlashBanner {
+        z: 20
+        anchors.horizontalCenter: parent.horizontalCenter
+        // Below the top bar and the offline banner, over the panels' headings.
+        y: Responsive.outerMargin(screen.Window.width) + 64 + 10
+           + (AuthState.offline ? offlineBanner.height + 10 : 0)
+        message: screen.posState.message
+        error: screen.posState.messageIsError
     }
 }

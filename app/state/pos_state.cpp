@@ -1,6 +1,7 @@
 #include "pos_state.h"
 
 #include "product_search.h"
+#include "support/qml_task.h"
 
 #include <QTimer>
 
@@ -11,7 +12,14 @@ PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QOb
     , m_api(api)
     , m_queue(settings)
     , m_flashTimer(new QTimer(this))
-    , m_options(options) {
+    , m_options(options)
+    , m_favoritesModel(new ProductListModel(this))
+    , m_visibleFavoritesModel(
+          new ProductFilterModel(m_favoritesModel, ProductFilterModel::Query::Trimmed, this))
+    , m_favoriteCategoriesModel(new CategoryListModel(this))
+    , m_cartModel(new CartModel(m_cart, this))
+    , m_catalogModel(new ProductListModel(this))
+    , m_catalogCategoriesModel(new CategoryListModel(this)) {
     m_flashTimer->setSingleShot(true);
     connect(m_flashTimer, &QTimer::timeout, this, [this] {
         // Only the banner this timer was started for is cleared.
@@ -43,11 +51,23 @@ QList<PosProduct> PosState::visibleFavorites() const {
 
 void PosState::setCategoryFilter(std::optional<qint64> categoryId) {
     m_categoryFilter = categoryId;
+    m_visibleFavoritesModel->setCategoryId(categoryId);
     emit changed();
+}
+
+QVariant PosState::categoryFilterValue() const {
+    return m_categoryFilter ? QVariant(*m_categoryFilter) : QVariant();
+}
+
+void PosState::setCategoryFilterValue(const QVariant& categoryId) {
+    bool isNumber = false;
+    const qint64 id = categoryId.toLongLong(&isNumber);
+    setCategoryFilter(categoryId.isNull() || !isNumber ? std::nullopt : std::optional(id));
 }
 
 void PosState::setSearchQuery(const QString& text) {
     m_searchQuery = text;
+    m_visibleFavoritesModel->setQuery(text);
     emit changed();
 }
 
@@ -55,7 +75,43 @@ void PosState::clearSearchQuery() {
     if (m_searchQuery.isEmpty())
         return;
     m_searchQuery.clear();
+    m_visibleFavoritesModel->setQuery(m_searchQuery);
     emit changed();
+}
+
+const PosProduct* PosState::findProduct(qint64 productId) const {
+    for (const QList<PosProduct>* list : {&m_favorites, &m_catalog})
+        for (const PosProduct& product : *list)
+            if (product.id == productId)
+                return &product;
+    return nullptr;
+}
+
+void PosState::startLoadFavorites(const QJSValue& callback) {
+    runForQml(this, loadFavorites(), callback);
+}
+
+void PosState::startLoadCatalog(const QJSValue& callback) {
+    runForQml(this, loadCatalog(), callback);
+}
+
+void PosState::startToggleFavorite(qint64 productId, const QJSValue& callback) {
+    // The catalog sheet stars what it shows: the catalog's record first.
+    const PosProduct* product = nullptr;
+    for (const PosProduct& candidate : m_catalog)
+        if (candidate.id == productId) {
+            product = &candidate;
+            break;
+        }
+    if (!product)
+        product = findProduct(productId);
+    if (!product)
+        return;
+    runForQml(this, toggleFavorite(*product), callback);
+}
+
+void PosState::startRefreshPendingCashCount(const QJSValue& callback) {
+    runForQml(this, refreshPendingCashCount(), callback);
 }
 
 QCoro::Task<> PosState::refreshPendingCashCount() {

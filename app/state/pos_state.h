@@ -6,11 +6,16 @@
 #include "models/pos_product.h"
 #include "services/api_client.h"
 #include "services/offline_cash_queue.h"
+#include "state/cart_model.h"
+#include "state/category_list_model.h"
+#include "state/product_filter_model.h"
+#include "state/product_list_model.h"
 
 #include <chrono>
 #include <optional>
 
 #include <QCoroTask>
+#include <QJSValue>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -44,6 +49,19 @@ class PosState : public QObject {
     Q_PROPERTY(double discountAmount READ discountAmount NOTIFY changed)
     Q_PROPERTY(double total READ total NOTIFY changed)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY changed)
+    Q_PROPERTY(QString discountType READ discountType NOTIFY changed)
+    Q_PROPERTY(double discountValue READ discountValue NOTIFY changed)
+    Q_PROPERTY(QString discountNote READ discountNote NOTIFY changed)
+    Q_PROPERTY(bool discountActive READ discountActive NOTIFY changed)
+    // The chosen category's id, or null for all.
+    Q_PROPERTY(QVariant categoryFilter READ categoryFilterValue WRITE setCategoryFilterValue
+                   NOTIFY changed)
+    // The lists, as models that report only what changed.
+    Q_PROPERTY(nelvo::ProductFilterModel* visibleFavorites READ visibleFavoritesModel CONSTANT)
+    Q_PROPERTY(nelvo::CategoryListModel* favoriteCategories READ favoriteCategoriesModel CONSTANT)
+    Q_PROPERTY(nelvo::CartModel* cart READ cartModel CONSTANT)
+    Q_PROPERTY(nelvo::ProductListModel* catalog READ catalogModel CONSTANT)
+    Q_PROPERTY(nelvo::CategoryListModel* catalogCategories READ catalogCategoriesModel CONSTANT)
 
 public:
     using Options = PosStateOptions;
@@ -70,25 +88,39 @@ public:
     int pendingCashCount() const { return m_pendingCashCount; }
     bool flushing() const { return m_flushing; }
     QString messageText() const { return m_message.value_or(QString()); }
+    QString discountType() const { return m_discount.type; }
+    double discountValue() const { return m_discount.value; }
+    QString discountNote() const { return m_discount.note; }
+    bool discountActive() const { return m_discount.inForce(); }
+    QVariant categoryFilterValue() const;
+    void setCategoryFilterValue(const QVariant& categoryId);
+
+    ProductFilterModel* visibleFavoritesModel() const { return m_visibleFavoritesModel; }
+    CategoryListModel* favoriteCategoriesModel() const { return m_favoriteCategoriesModel; }
+    CartModel* cartModel() const { return m_cartModel; }
+    ProductListModel* catalogModel() const { return m_catalogModel; }
+    CategoryListModel* catalogCategoriesModel() const { return m_catalogCategoriesModel; }
 
     // Catalog, favourites and search.
     QCoro::Task<> loadCatalog();
     QCoro::Task<> loadFavorites();
     QCoro::Task<> toggleFavorite(PosProduct product);
-    void flash(const QString& text, bool error = false);
+    Q_INVOKABLE void flash(const QString& text, bool error = false);
     QList<PosProduct> visibleFavorites() const;
     void setCategoryFilter(std::optional<qint64> categoryId);
-    void setSearchQuery(const QString& text);
-    void clearSearchQuery();
+    Q_INVOKABLE void setSearchQuery(const QString& text);
+    Q_INVOKABLE void clearSearchQuery();
     QCoro::Task<> refreshPendingCashCount();
 
     // Cart, discount and look-up.
     void addProduct(const PosProduct& product);
-    void inc(qint64 productId);
-    void dec(qint64 productId);
-    void clearCart();
-    void applyDiscount(const QString& type, double value, const QString& note);
-    void clearDiscount();
+    // Adds the favourite of that id, or else the catalog product of that id.
+    Q_INVOKABLE void addProductById(qint64 productId);
+    Q_INVOKABLE void inc(qint64 productId);
+    Q_INVOKABLE void dec(qint64 productId);
+    Q_INVOKABLE void clearCart();
+    Q_INVOKABLE void applyDiscount(const QString& type, double value, const QString& note);
+    Q_INVOKABLE void clearDiscount();
     double subtotal() const;
     double discountAmount() const;
     double total() const;
@@ -107,6 +139,13 @@ public:
     // Sends the offline queue oldest first; answers how many sales the server took.
     QCoro::Task<int> flushCashQueue();
 
+    // The asynchronous operations for views: each hands `callback` (when given) one object
+    // { ok, message, networkError } when it ends; see runForQml.
+    Q_INVOKABLE void startLoadFavorites(const QJSValue& callback = QJSValue());
+    Q_INVOKABLE void startLoadCatalog(const QJSValue& callback = QJSValue());
+    Q_INVOKABLE void startToggleFavorite(qint64 productId, const QJSValue& callback = QJSValue());
+    Q_INVOKABLE void startRefreshPendingCashCount(const QJSValue& callback = QJSValue());
+
 signals:
     void changed();
 
@@ -117,6 +156,7 @@ private:
     Json cartItems() const;
     Json queuedResult(const OfflineCashSale& sale) const;
     void recordLoadFailure(const ApiException& error);
+    const PosProduct* findProduct(qint64 productId) const;
 
     ApiClient& m_api;
     OfflineCashQueue m_queue;
@@ -135,6 +175,12 @@ private:
     bool m_flushing = false;
     QTimer* m_flashTimer = nullptr;
     Options m_options;
+    ProductListModel* m_favoritesModel;
+    ProductFilterModel* m_visibleFavoritesModel;
+    CategoryListModel* m_favoriteCategoriesModel;
+    CartModel* m_cartModel;
+    ProductListModel* m_catalogModel;
+    CategoryListModel* m_catalogCategoriesModel;
 };
 
 } // namespace nelvo

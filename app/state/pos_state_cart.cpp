@@ -15,18 +15,29 @@ qsizetype PosState::lineOf(qint64 productId) const {
     return -1;
 }
 
+void PosState::addProductById(qint64 productId) {
+    if (const PosProduct* product = findProduct(productId))
+        addProduct(*product);
+}
+
 void PosState::addProduct(const PosProduct& product) {
-    if (const qsizetype line = lineOf(product.id); line >= 0)
+    if (const qsizetype line = lineOf(product.id); line >= 0) {
         ++m_cart[line].quantity; // the line keeps the record it was made with
-    else
+        m_cartModel->quantityChanged(int(line));
+    } else {
+        m_cartModel->beginAppend();
         m_cart.append(CartItem{product, 1});
+        m_cartModel->endAppend();
+    }
     flash(product.name + QStringLiteral(" sepete eklendi"));
     emit changed();
 }
 
 void PosState::inc(qint64 productId) {
-    if (const qsizetype line = lineOf(productId); line >= 0)
+    if (const qsizetype line = lineOf(productId); line >= 0) {
         ++m_cart[line].quantity;
+        m_cartModel->quantityChanged(int(line));
+    }
     emit changed();
 }
 
@@ -34,13 +45,20 @@ void PosState::dec(qint64 productId) {
     const qsizetype line = lineOf(productId);
     if (line < 0)
         return;
-    if (--m_cart[line].quantity <= 0)
+    if (--m_cart[line].quantity <= 0) {
+        m_cartModel->beginRemove(int(line));
         m_cart.removeAt(line);
+        m_cartModel->endRemove();
+    } else {
+        m_cartModel->quantityChanged(int(line));
+    }
     emit changed();
 }
 
 void PosState::clearCart() {
+    m_cartModel->beginReset();
     m_cart.clear();
+    m_cartModel->endReset();
     m_discount = DiscountState{};
     emit changed();
 }
@@ -144,6 +162,7 @@ QCoro::Task<bool> PosState::resolveSearch(QString text) {
         co_return false;
     }
     m_searchQuery = trimmed;
+    m_visibleFavoritesModel->setQuery(m_searchQuery);
     flash(QStringLiteral("%1 ürün bulundu, listeden seçin.").arg(matched.size()));
     emit changed();
     co_return false;

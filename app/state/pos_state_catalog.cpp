@@ -48,8 +48,12 @@ QCoro::Task<> PosState::loadLists(QString path, bool favorites) {
             co_return;
         // Each list is assigned whole; one assigned before a failing step stays.
         (favorites ? m_favorites : m_catalog) = listOf<PosProduct>(reply, "products");
+        (favorites ? m_favoritesModel : m_catalogModel)
+            ->setProducts(favorites ? m_favorites : m_catalog);
         (favorites ? m_favoriteCategories : m_catalogCategories) =
             listOf<PosCategory>(reply, "categories");
+        (favorites ? m_favoriteCategoriesModel : m_catalogCategoriesModel)
+            ->setCategories(favorites ? m_favoriteCategories : m_catalogCategories);
         m_message.reset();
         if (favorites)
             co_await refreshPendingCashCount();

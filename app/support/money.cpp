@@ -1,6 +1,9 @@
 #include "money.h"
 
+#include <cmath>
 #include <memory>
+
+#include <QLocale>
 #include <stdexcept>
 
 #include <unicode/dcfmtsym.h>
@@ -37,6 +40,17 @@ QString money(double amount) {
     icu::UnicodeString out;
     format->format(amount, out);
     return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
+
+} // namespace nelvo
+
+namespace nelvo {
+
+QString formatDiscountValue(double value) {
+    if (std::isfinite(value) && std::trunc(value) == value && std::abs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', QLocale::FloatingPointShortest)
+        .replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace nelvo

@@ -9,3 +9,11 @@ namespace nelvo {
 QString money(double amount);
 
 } // namespace nelvo
+
+namespace nelvo {
+
+// A discount's entered value as the cart shows it: a whole number without decimals ("10"),
+// anything else in its shortest decimal form with a decimal comma ("12,5").
+QString formatDiscountValue(double value);
+
+} // namespace nelvo

@@ -1,6 +1,8 @@
-// Renders the start-up screens offscreen into PNG files, so that anyone can look at them
+// Renders the start-up screens and the sales screen offscreen into PNG files, so that anyone can look at them
 // without a display: nelvo_screenshots OUTPUT_FOLDER
 #include "json_literal.h"
+#include "sales_data.h"
+#include "state/pos_state.h"
 #include "nelvo_pos_app.h"
 #include "services/fixed_device_info.h"
 #include "services/memory_credential_store.h"
@@ -9,6 +11,7 @@
 #include "test_http_server.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
@@ -47,6 +50,34 @@ bool shoot(const QString& folder, const QString& name, QSize size,
     return saved;
 }
 
+// The sales state of the shown sales screen, once it has loaded its favourites.
+PosState* salesState(QQuickView& view) {
+    for (int i = 0; i < 100; ++i) {
+        QQuickItem* screen = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("posScreen"));
+        if (screen) {
+            auto* state = screen->property("posState").value<PosState*>();
+            if (state && !state->favorites().isEmpty() && !state->loading())
+                return state;
+        }
+        QTest::qWait(50);
+    }
+    return nullptr;
+}
+
+// A filled cart with a teacher's discount.
+void fillCart(QQuickView& view) {
+    PosState* state = salesState(view);
+    if (!state)
+        return;
+    state->addProductById(3);
+    state->addProductById(1);
+    state->addProductById(1);
+    state->addProductById(4);
+    state->addProductById(2);
+    state->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+    state->flash(QStringLiteral("Ayran sepete eklendi"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -80,5 +111,46 @@ int main(int argc, char** argv) {
                                 QStringLiteral("DemoRequestSheet.showDemoRequestSheet(root)"));
             open.evaluate();
         });
+
+    // The sales screen, against a server with a quick-sale list and pictures.
+    QByteArray picture;
+    if (QFile png(QStringLiteral(NELVO_ASSETS "/brand/logo.png")); png.open(QIODevice::ReadOnly))
+        picture = png.readAll();
+    bool emptyList = false;
+    server.setHandler([&](const RecordedRequest& request) {
+        if (request.path == "/api/pos/me")
+            return ScriptedReply::json(200, j("{'user':{'id':3,'name':'Kantin Kasa 1'}}"));
+        if (request.path == "/api/pos/favorites")
+            return ScriptedReply::json(200, emptyList ? j("{'products':[],'categories':[]}")
+                                                      : salesFavorites(server.baseUrl()));
+        if (request.path == "/img/p.png")
+            return ScriptedReply{200, {{"Content-Type", "image/png"}}, picture, 0, false};
+        return ScriptedReply::json(404, j("{'message':'Bulunamadı'}"));
+    });
+    credentials.setToken(QStringLiteral("tok"));
+    AuthState paired(settings, credentials, device, {server.baseUrl()});
+    AuthState::setInstance(&paired);
+    QTest::qWait(300);
+
+    ok &= shoot(folder, QStringLiteral("sales-1366x768"), {1366, 768}, fillCart);
+    ok &= shoot(folder, QStringLiteral("sales-1024x640"), {1024, 640}, fillCart);
+    ok &= shoot(folder, QStringLiteral("sales-compact-600x900"), {600, 900}, fillCart);
+    ok &= shoot(folder, QStringLiteral("sales-offline-1366x768"), {1366, 768}, [&](QQuickView& view) {
+        PosState* state = salesState(view);
+        if (!state)
+            return;
+        state->addProductById(5);
+        paired.markOffline();
+        QCoro::waitFor(state->checkoutCash(true));
+        state->addProductById(4);
+        QCoro::waitFor(state->checkoutCash(true));
+        state->addProductById(9);
+        state->flash(QStringLiteral("Nakit kuyruğa alındı · ₺12,50"));
+    });
+    paired.markOnline();
+    emptyList = true;
+    ok &= shoot(folder, QStringLiteral("sales-empty-1366x768"), {1366, 768}, [&](QQuickView&) {
+        QTest::qWait(400);
+    });
     return ok ? 0 : 1;
 }

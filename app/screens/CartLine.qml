@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// One cart line: name and unit price; minus, quantity, plus.
+Rectangle {
+    id: line
+    objectName: "cartLine"
+
+    required property var productId
+    required property string name
+    required property string priceText
+    required property var quantity
+    signal minus()
+    signal plus()
+
+    implicitHeight: row.implicitHeight + 16
+    radius: 12
+    color: NelvoPosApp.cartLine
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.08)
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 8
+        spacing: 8
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            Label {
+                objectName: "lineName"
+                Layout.fillWidth: true
+                text: line.name
+                font.pixelSize: 15
+                font.bold: true
+                color: NelvoPosApp.onCart
+                elide: Text.ElideRight
+            }
+            Label {
+                text: line.priceText
+                font.pixelSize: 13
+                color: NelvoPosApp.onCartMuted
+            }
+        }
+        RoundIconButton {
+            objectName: "minusButton"
+            iconName: "minus"
+            hint: "Azalt: " + line.name
+            onClicked: line.minus()
+        }
+        Label {
+            objectName: "lineQuantity"
+            Layout.minimumWidth: 28
+            horizontalAlignment: Text.AlignHCenter
+            text: line.quantity
+            font.pixelSize: 17
+            font.bold: true
+            color: NelvoPosApp.onCart
+        }
+        RoundIconButton {
+            objectName: "plusButton"
+            iconName: "plus"
+            hint: "Artır: " + line.name
+            onClicked: line.plus()
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// The sales state's short message, floating near the top: green with a check mark, or red
+// with the error icon.
+Rectangle {
+    id: banner
+    objectName: "flashBanner"
+
+    property string message
+    property bool error: false
+
+    visible: message !== ""
+    width: Math.min(520, implicitWidth)
+    implicitWidth: row.implicitWidth + 36
+    implicitHeight: Math.max(52, row.implicitHeight + 24)
+    radius: 14
+    color: error ? "#fdecea" : "#e7f5ec"
+    border.width: 1
+    border.color: error ? Qt.rgba(0.73, 0.1, 0.1, 0.35) : Qt.rgba(0.12, 0.56, 0.3, 0.35)
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: message
+
+    Rectangle {
+        z: -1
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.bottomMargin: -4
+        radius: parent.radius
+        color: "#26000000"
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        spacing: 10
+        PosIcon {
+            objectName: "flashIcon"
+            iconName: banner.error ? "error" : "check"
+            size: 24
+            color: banner.error ? NelvoPosApp.error : NelvoPosApp.success
+        }
+        Label {
+            objectName: "flashText"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 520 - 36 - 34
+            text: banner.message
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: banner.error ? NelvoPosApp.error : NelvoPosApp.success
+            Accessible.ignored: true
+        }
+    }
+}

@@ -1,0 +1,197 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import NelvoPos
+
+// The quick-sale board: search field, category chips and the grid of favourites.
+Rectangle {
+    id: panel
+    objectName: "productsPanel"
+
+    required property PosState posState
+    readonly property alias searchField: search
+    // The screen's requestBarcodeFocus, after every tile and chip tap.
+    signal refocus()
+    signal searchSubmitted(string text)
+    signal searchFocusChanged(bool hasFocus)
+
+    // Shows `text` in the search field with the caret at its end.
+    function setSearchText(text) {
+        search.text = text
+        search.cursorPosition = text.length
+    }
+
+    readonly property real extent: Responsive.productMinExtent(Window.width)
+
+    radius: NelvoPosApp.cardRadius
+    color: "white"
+    border.width: 1
+    border.color: "#e1e8e3"
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            Rectangle {
+                objectName: "quickSaleHeading"
+                implicitWidth: heading.implicitWidth + 24
+                implicitHeight: 44
+                radius: 10
+                color: NelvoPosApp.primaryContainer
+                Accessible.role: Accessible.Heading
+                Accessible.name: heading.text
+                Label {
+                    id: heading
+                    anchors.centerIn: parent
+                    text: "Hızlı Satış"
+                    font.pixelSize: 17
+                    font.bold: true
+                    color: NelvoPosApp.onPrimaryContainer
+                    Accessible.ignored: true
+                }
+            }
+
+            TextField {
+                id: search
+                objectName: "searchField"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 48
+                placeholderText: "Ürün adı veya barkod ara…"
+                placeholderTextColor: "#7d8a83"
+                font.pixelSize: 15
+                leftPadding: 42
+                rightPadding: 12
+                topPadding: 0
+                bottomPadding: 0
+                topInset: 0
+                bottomInset: 0
+                verticalAlignment: TextInput.AlignVCenter
+                selectByMouse: true
+                inputMethodHints: Qt.ImhNoPredictiveText
+                EnterKey.type: Qt.EnterKeySearch
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "Ürün ara"
+
+                background: Rectangle {
+                    radius: 12
+                    color: "#f6f9f7"
+                    border.width: search.activeFocus ? 2 : 1
+                    border.color: search.activeFocus ? NelvoPosApp.primary : "#d3ddd7"
+                }
+                PosIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 13
+                    anchors.verticalCenter: parent.verticalCenter
+                    iconName: "search"
+                    size: 20
+                    color: search.activeFocus ? NelvoPosApp.primary : "#7d8a83"
+                }
+
+                onTextChanged: panel.posState.setSearchQuery(text)
+                onAccepted: panel.searchSubmitted(text)
+                onActiveFocusChanged: panel.searchFocusChanged(activeFocus)
+            }
+        }
+
+        Flickable {
+            objectName: "categoryRow"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 42
+            contentWidth: chips.implicitWidth
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Row {
+                id: chips
+                height: parent.height
+                spacing: 8
+                CategoryChip {
+                    objectName: "allCategoriesChip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Tümü"
+                    selected: panel.posState.categoryFilter === null
+                              || panel.posState.categoryFilter === undefined
+                    onClicked: {
+                        panel.posState.categoryFilter = null
+                        panel.refocus()
+                    }
+                }
+                Repeater {
+                    model: panel.posState.favoriteCategories
+                    delegate: CategoryChip {
+                        required property var categoryId
+                        required property string name
+                        anchors.verticalCenter: parent?.verticalCenter
+                        text: name
+                        selected: panel.posState.categoryFilter === categoryId
+                        onClicked: {
+                            panel.posState.categoryFilter = categoryId
+                            panel.refocus()
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: gridArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            BusyIndicator {
+                objectName: "productsLoading"
+                anchors.centerIn: parent
+                running: panel.posState.loading
+                visible: running
+                Accessible.name: "Yükleniyor"
+            }
+
+            ProductGrid {
+                id: grid
+                visible: !panel.posState.loading && count > 0
+                height: parent.height
+                availableWidth: gridArea.width
+                maxTileWidth: panel.extent + 20
+                tileHeight: panel.extent + 28
+                model: panel.posState.visibleFavorites
+                delegate: ProductTile {
+                    required property var productId
+                    required name
+                    required priceText
+                    required stock
+                    required lowStock
+                    required image
+                    width: grid.layout.tileWidth
+                    height: grid.layout.tileHeight
+                    onClicked: {
+                        panel.posState.addProductById(productId)
+                        panel.refocus()
+                    }
+                }
+            }
+
+            Label {
+                objectName: "emptyText"
+                anchors.centerIn: parent
+                width: parent.width - 24
+                visible: !panel.posState.loading && grid.count === 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                color: "#7d8a83"
+                font.pixelSize: 15
+                text: panel.posState.searchQuery.trim() !== ""
+                      ? "Ürün bulunamadı."
+                      : "Hızlı satışta ürün yok.\nÜrünler’den yıldızlayın."
+            }
+        }
+    }
+}

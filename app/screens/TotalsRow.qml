@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// One line of the cart's totals: the label filling the width, the value on the right.
+RowLayout {
+    id: row
+    property string label
+    property string value
+    property bool bold: false
+    readonly property alias valueText: valueLabel.text
+
+    Label {
+        Layout.fillWidth: true
+        text: row.label
+        color: NelvoPosApp.onCart
+        font.pixelSize: row.bold ? 19 : 15
+        font.bold: row.bold
+    }
+    Label {
+        id: valueLabel
+        objectName: "value"
+        text: row.value
+        color: NelvoPosApp.onCart
+        font.pixelSize: row.bold ? 24 : 15
+        font.bold: row.bold
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// A pay button of the cart: a word above a smaller line, on a filled colour; faded when off.
+AbstractButton {
+    id: button
+    property string subtitle
+    property color fill: NelvoPosApp.cashFill
+    property color ink: "#1d1b16"
+
+    focusPolicy: Qt.NoFocus
+    implicitHeight: 68
+    opacity: enabled ? 1 : 0.45
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    background: Rectangle {
+        radius: 14
+        color: button.down ? Qt.darker(button.fill, 1.12) : button.fill
+    }
+    contentItem: ColumnLayout {
+        spacing: 0
+        Item { Layout.fillHeight: true }
+        Label {
+            Layout.fillWidth: true
+            text: button.text
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 20
+            font.bold: true
+            color: button.ink
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+        Label {
+            Layout.fillWidth: true
+            text: button.subtitle
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 12
+            color: button.ink
+            opacity: 0.8
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+        Item { Layout.fillHeight: true }
+    }
+}

@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// One product of a grid as a single button: picture with the price, name, stock.
+AbstractButton {
+    id: tile
+    objectName: "productTile"
+
+    property string name
+    property string priceText
+    property int stock
+    property bool lowStock
+    property string image
+
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    padding: 0
+
+    Accessible.role: Accessible.Button
+    Accessible.name: name + ", " + priceText
+
+    background: Rectangle {
+        radius: NelvoPosApp.tileRadius
+        color: tile.down ? "#eef5f1" : "white"
+        border.width: 1
+        border.color: tile.hovered ? Qt.rgba(0.06, 0.42, 0.3, 0.35) : "#e3e9e5"
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        // The upper six tenths: the picture, or the fast-food icon, with the price.
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: tile.height * 0.6
+            clip: true
+
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 6
+                radius: NelvoPosApp.tileRadius - 4
+                color: "#f1f5f2"
+                clip: true
+
+                Image {
+                    id: picture
+                    objectName: "productPicture"
+                    anchors.fill: parent
+                    visible: tile.image !== "" && status === Image.Ready
+                    source: tile.image
+                    asynchronous: true
+                    cache: true
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize.width: 2 * width
+                }
+                PosIcon {
+                    objectName: "fastFoodIcon"
+                    anchors.centerIn: parent
+                    visible: tile.image === "" || picture.status === Image.Error
+                    iconName: "fastfood"
+                    size: Math.min(parent.width, parent.height) * 0.42
+                    color: "#a7b8ae"
+                }
+            }
+
+            Rectangle {
+                objectName: "pricePill"
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 12
+                anchors.bottomMargin: 12
+                width: priceLabel.implicitWidth + 16
+                height: priceLabel.implicitHeight + 6
+                radius: height / 2
+                color: NelvoPosApp.primary
+                Label {
+                    id: priceLabel
+                    anchors.centerIn: parent
+                    text: tile.priceText
+                    color: "white"
+                    font.pixelSize: 13
+                    font.bold: true
+                    Accessible.ignored: true
+                }
+            }
+        }
+
+        // The lower four tenths: name and stock.
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            Layout.bottomMargin: 8
+            Layout.topMargin: 2
+            spacing: 2
+            Label {
+                objectName: "productName"
+                Layout.fillWidth: true
+                text: tile.name
+                font.pixelSize: 14
+                font.bold: true
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: NelvoPosApp.onSurface
+                lineHeight: 0.95
+                Accessible.ignored: true
+            }
+            Item { Layout.fillHeight: true }
+            Label {
+                objectName: "stockLine"
+                text: "Stok " + tile.stock
+                font.pixelSize: 12
+                color: tile.lowStock ? NelvoPosApp.error : NelvoPosApp.onSurfaceVariant
+                Accessible.ignored: true
+            }
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import NelvoPos
+
+// An outlined round button holding one icon; its accessible name is its hover text.
+AbstractButton {
+    id: button
+    property string iconName
+    property string hint
+    property color ink: "white"
+    property real diameter: 44
+
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    implicitWidth: diameter
+    implicitHeight: diameter
+    Accessible.role: Accessible.Button
+    Accessible.name: hint
+    ToolTip.visible: hint !== "" && hovered
+    ToolTip.text: hint
+    ToolTip.delay: 600
+
+    background: Rectangle {
+        radius: width / 2
+        color: button.down ? Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.18) : "transparent"
+        border.width: 1.5
+        border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.55)
+    }
+    contentItem: Item {
+        PosIcon {
+            anchors.centerIn: parent
+            iconName: button.iconName
+            size: button.diameter * 0.5
+            color: button.ink
+        }
+    }
+}
