@@ -1,0 +1,273 @@
+#include "await_task.h"
+#include "sales_fixture.h"
+#include "screens/pos_screen_controller.h"
+#include "services/offline_cash_queue.h"
+#include "state/pos_state.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace nelvo;
+using namespace nelvo::test;
+
+namespace {
+
+// The screen's logic without a window, over a scripted backend.
+struct ScreenFixture : SalesBackend {
+    std::unique_ptr<PosState> pos;
+    std::unique_ptr<PosScreenController> screen;
+    std::unique_ptr<QSignalSpy> focus, cleared, searchTexts, questions, cardSheets;
+
+    ScreenFixture() {
+        signIn();
+        pos = std::make_unique<PosState>(auth->client(), settings);
+        screen = std::make_unique<PosScreenController>();
+        screen->setAuth(auth.get());
+        screen->setPosState(pos.get());
+        focus = spy(&PosScreenController::barcodeFocusRequested);
+        cleared = spy(&PosScreenController::barcodeClearRequested);
+        searchTexts = spy(&PosScreenController::searchTextRequested);
+        questions = spy(&PosScreenController::confirmRequested);
+        cardSheets = spy(&PosScreenController::cardCheckoutRequested);
+    }
+
+    template <typename Signal>
+    std::unique_ptr<QSignalSpy> spy(Signal signal) {
+        return std::make_unique<QSignalSpy>(screen.get(), signal);
+    }
+
+    // Sales waiting in the stored queue from an earlier session.
+    void queueSales(int n) {
+        OfflineCashQueue queue(settings);
+        for (int i = 0; i < n; ++i)
+            queue.enqueue(std::nullopt, Json::array({{{"product_id", 4}, {"quantity", 1}}}), 12.5);
+    }
+
+    void started() {
+        screen->start();
+        QTRY_COMPARE(focus->size(), 1);
+    }
+
+    QString banner() const { return pos->messageText(); }
+};
+
+} // namespace
+
+class PosScreenControllerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstShowLoadsCountsSendsAndFocuses() {
+        ScreenFixture f;
+        f.queueSales(2);
+        f.started();
+        QCOMPARE(f.pos->favorites().size(), 12);
+        QCOMPARE(f.cashSales, 2);
+        QCOMPARE(f.pos->pendingCashCount(), 0);
+        QCOMPARE(f.banner(), u"2 nakit satış senkronize edildi"_qs);
+        QCOMPARE(f.server.requests().at(1).path, QByteArray("/api/pos/favorites"));
+        QCOMPARE(f.screen->wasOnline(), true);
+    }
+
+    void firstShowOfflineSendsNothing() {
+        ScreenFixture f;
+        f.queueSales(1);
+        f.auth->markOffline();
+        f.started();
+        QCOMPARE(f.count("/api/pos/checkout/cash"), 0);
+        QCOMPARE(f.pos->pendingCashCount(), 1);
+        QCOMPARE(f.screen->wasOnline(), false);
+    }
+
+    void backOnlineSendsTheQueueOncePerChange() {
+        ScreenFixture f;
+        f.auth->markOffline();
+        f.started();
+        f.queueSales(2);
+        f.auth->markOnline();
+        QTRY_COMPARE(f.cashSales, 2);
+        QTRY_COMPARE(f.banner(), u"2 nakit satış senkronize edildi"_qs);
+        QCOMPARE(f.pos->pendingCashCount(), 0);
+
+        // Online again without a change: no send. A new offline spell: one more pass.
+        f.auth->markOnline();
+        QTest::qWait(50);
+        QCOMPARE(f.count("/api/pos/checkout/cash"), 2);
+        f.pos->flash(QStringLiteral("x"));
+        f.auth->markOffline();
+        f.auth->markOnline();
+        QTest::qWait(100);
+        QCOMPARE(f.count("/api/pos/checkout/cash"), 2); // nothing queued: no banner either
+        QCOMPARE(f.banner(), u"x"_qs);
+    }
+
+    void scans() {
+        ScreenFixture f;
+        f.started();
+        f.focus->clear();
+
+        f.screen->onBarcode(QStringLiteral("   "));
+        QCOMPARE(f.cleared->size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(f.count("/api/pos/barcode"), 0);
+        QCOMPARE(f.focus->size(), 0);
+
+        f.screen->onBarcode(QStringLiteral(" 8690000000011 "));
+        QCOMPARE(f.cleared->size(), 2);
+        QTRY_COMPARE(f.pos->itemCount(), 1);
+        QTRY_COMPARE(f.focus->size(), 1);
+        QCOMPARE(f.pos->cart().first().product.name, u"Çay"_qs);
+        QVERIFY(f.searchTexts->isEmpty()); // the search field is not touched
+
+        // While the search field has the focus, nothing takes it away.
+        f.screen->onSearchFocusChange(true);
+        f.screen->onBarcode(QStringLiteral("8690000000011"));
+        QTRY_COMPARE(f.pos->itemCount(), 2);
+        QTest::qWait(20);
+        QCOMPARE(f.focus->size(), 1);
+        f.screen->onSearchFocusChange(false);
+        QCOMPARE(f.focus->size(), 2);
+    }
+
+    void searchSubmit() {
+        ScreenFixture f;
+        f.started();
+
+        f.screen->onSearchSubmit(QStringLiteral("  tost "));
+        QTRY_COMPARE(f.searchTexts->size(), 1);
+        QCOMPARE(f.searchTexts->first().first().toString(), u"tost"_qs);
+        QCOMPARE(f.banner(), u"2 ürün bulundu, listeden seçin."_qs);
+        QCOMPARE(f.pos->itemCount(), 0);
+
+        f.screen->onSearchSubmit(QStringLiteral("Simit"));
+        QTRY_COMPARE(f.searchTexts->size(), 2);
+        QCOMPARE(f.searchTexts->last().first().toString(), QString());
+        QCOMPARE(f.pos->itemCount(), 1);
+
+        // Nothing found: the field keeps what was typed.
+        f.screen->onSearchSubmit(QStringLiteral("pizza"));
+        QTRY_COMPARE(f.banner(), u"Ürün bulunamadı."_qs);
+        QTest::qWait(20);
+        QCOMPARE(f.searchTexts->size(), 2);
+    }
+
+    void cashQuestion_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("offline")
+            << true << 12.5
+            << u"İnternet yok. Toplam ₺12,50 yerel kuyruğa kaydedilecek; bağlantı gelince gönderilir."_qs;
+        QTest::newRow("online") << false << 1234.5
+                                << u"Toplam ₺1.234,50 misafir nakit satışı olarak kaydedilecek. "
+                                   u"Öğrenci bakiyesine yazılmaz."_qs;
+    }
+    void cashQuestion() {
+        QFETCH(bool, offline);
+        QFETCH(double, total);
+        QFETCH(QString, message);
+        QCOMPARE(PosScreenController::cashQuestion(offline, total), message);
+    }
+
+    void offlineCashSaleIsQueued() {
+        ScreenFixture f;
+        f.started();
+        f.auth->markOffline();
+        f.pos->addProductById(4); // Simit, 12.5
+        f.screen->confirmCashCheckout();
+        QCOMPARE(f.questions->size(), 1);
+        const QVariantList question = f.questions->first();
+        QCOMPARE(question.at(0).toString(), u"Nakit satış?"_qs);
+        QCOMPARE(question.at(1).toString(),
+                 PosScreenController::cashQuestion(true, 12.5));
+        QCOMPARE(question.at(2).toString(), u"Offline kaydet"_qs);
+        QCOMPARE(question.at(3).toBool(), false);
+
+        f.screen->answerCashQuestion(true);
+        QTRY_COMPARE(f.banner(), u"Nakit kuyruğa alındı · ₺12,50"_qs);
+        QCOMPARE(f.pos->pendingCashCount(), 1);
+        QCOMPARE(f.pos->itemCount(), 0);
+        QCOMPARE(f.count("/api/pos/checkout/cash"), 0);
+        QVERIFY(!f.screen->cashBusy());
+    }
+
+    void cancelledCashSendsNothing() {
+        ScreenFixture f;
+        f.started();
+        f.pos->addProductById(4);
+        f.screen->confirmCashCheckout();
+        QCOMPARE(f.questions->last().at(2).toString(), u"Nakit onayla"_qs);
+        f.screen->answerCashQuestion(false);
+        QTest::qWait(50);
+        QCOMPARE(f.count("/api/pos/checkout/cash"), 0);
+        QCOMPARE(f.pos->itemCount(), 1);
+        // A new question can be asked.
+        f.screen->confirmCashCheckout();
+        QCOMPARE(f.questions->size(), 2);
+    }
+
+    void onlineCashSale() {
+        ScreenFixture f;
+        f.started();
+        f.pos->addProductById(1);
+        f.pos->addProductById(1);
+        f.screen->confirmCashCheckout();
+        f.screen->answerCashQuestion(true);
+        QVERIFY(f.screen->cashBusy());
+        f.screen->confirmCashCheckout(); // a second tap while the first is sent asks nothing
+        QCOMPARE(f.questions->size(), 1);
+        // The server's total, not the one asked about.
+        QTRY_COMPARE(f.banner(), u"Nakit satış tamamlandı · ₺12,50"_qs);
+        QCOMPARE(f.cashSales, 1);
+        QCOMPARE(f.pos->itemCount(), 0);
+        QVERIFY(f.auth->online());
+    }
+
+    void unreachableServerQueuesAndTurnsOffline() {
+        ScreenFixture f;
+        f.started();
+        f.pos->addProductById(4);
+        f.down = true;
+        f.screen->confirmCashCheckout();
+        QCOMPARE(f.questions->last().at(2).toString(), u"Nakit onayla"_qs);
+        f.screen->answerCashQuestion(true);
+        QTRY_COMPARE(f.banner(), u"Nakit kuyruğa alındı · ₺12,50"_qs);
+        QVERIFY(f.auth->offline());
+        QCOMPARE(f.pos->pendingCashCount(), 1);
+        QCOMPARE(f.pos->itemCount(), 0);
+    }
+
+    void refusedSaleKeepsTheCart() {
+        ScreenFixture f;
+        f.started();
+        f.pos->addProductById(4);
+        f.replies["/api/pos/checkout/cash"] =
+            ScriptedReply::json(422, j("{'message':'Stok yetersiz.'}"));
+        f.screen->confirmCashCheckout();
+        f.screen->answerCashQuestion(true);
+        QTRY_COMPARE(f.banner(), u"Stok yetersiz."_qs);
+        QVERIFY(f.pos->messageIsError());
+        QCOMPARE(f.pos->itemCount(), 1);
+        QCOMPARE(f.pos->pendingCashCount(), 0);
+        QVERIFY(f.auth->online());
+    }
+
+    void guards() {
+        ScreenFixture f;
+        f.started();
+        f.screen->confirmCashCheckout();
+        QCOMPARE(f.banner(), u"Sepet boş"_qs);
+        QVERIFY(f.pos->messageIsError());
+        QVERIFY(f.questions->isEmpty());
+
+        f.screen->onCardCheckout();
+        QCOMPARE(f.cardSheets->size(), 1);
+        f.auth->markOffline();
+        f.screen->onCardCheckout();
+        QCOMPARE(f.cardSheets->size(), 1);
+        QCOMPARE(f.banner(), u"Kart satışı için internet bağlantısı gerekli."_qs);
+        QVERIFY(f.pos->messageIsError());
+    }
+};
+
+QTEST_MAIN(PosScreenControllerTest)
+#include "pos_screen_controller_test.moc"
