@@ -1,5 +1,6 @@
 #include "image_cache.h"
 
+#include <QAbstractNetworkCache>
 #include <QNetworkDiskCache>
 #include <QStandardPaths>
 
@@ -17,11 +18,13 @@ QNetworkReply* CachingNetworkAccess::createRequest(Operation op, const QNetworkR
                                                    QIODevice* outgoingData) {
     if (op != GetOperation)
         return QNetworkAccessManager::createRequest(op, request, outgoingData);
-    // A product's picture keeps its address; the copy on disk wins over the network, so that
-    // an offline start still shows it.
+    // A product's picture keeps its address: a copy on disk is used as it is, without asking
+    // the network, so that an offline start still shows it.
+    if (!cache() || !cache()->metaData(request.url()).isValid())
+        return QNetworkAccessManager::createRequest(op, request, outgoingData);
     QNetworkRequest cached(request);
     cached.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                        QNetworkRequest::PreferCache);
+                        QNetworkRequest::AlwaysCache);
     return QNetworkAccessManager::createRequest(op, cached, outgoingData);
 }
 

@@ -48,8 +48,10 @@ TextInput {
             Qt.inputMethod.hide()
     }
 
-    TapHandler {
-        onTapped: field.ensureFocus()
+    // Above the input's own mouse handling, so a tap never selects or places a caret.
+    MouseArea {
+        anchors.fill: parent
+        onPressed: field.ensureFocus()
     }
 
     Component.onCompleted: {
