@@ -8,6 +8,7 @@
 #include "test_http_server.h"
 #include "view_fixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -173,6 +174,10 @@ private slots:
         SetupFixture f;
         tap(f.view, f.find("applyButton"));
         QTRY_VERIFY(f.find("demoRequestCard"));
+        // The icon-only close button is named for screen readers and UI automation.
+        QAccessibleInterface* close = QAccessible::queryAccessibleInterface(f.find("closeForm"));
+        QVERIFY(close);
+        QCOMPARE(close->text(QAccessible::Name), u"Kapat"_qs);
         tap(f.view, f.find("closeForm"));
         QTRY_VERIFY(!f.find("demoRequestCard"));
     }

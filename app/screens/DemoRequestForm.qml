@@ -53,6 +53,11 @@ PosDialogCard {
                     ToolButton {
                         objectName: "closeForm"
                         icon.source: "../widgets/icons/close.svg"
+                        hoverEnabled: true
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Kapat"
+                        ToolTip.delay: 600
+                        Accessible.name: "Kapat"
                         onClicked: PosDialogs.popPosDialog()
                     }
                 }
