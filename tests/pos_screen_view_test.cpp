@@ -272,6 +272,8 @@ private slots:
             else
                 QTest::mouseClick(&f.view, Qt::LeftButton, {}, QPoint(5, 5));
             QTRY_VERIFY(!f.find("posConfirmCard"));
+            // The focus is back where the scanner types.
+            QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
         }
         QCOMPARE(f.pos()->itemCount(), 1);
         QCOMPARE(f.pos()->pendingCashCount(), 0);
@@ -287,10 +289,14 @@ private slots:
         QTRY_VERIFY(f.find("queuePill"));
         QCOMPARE(f.text("queueLabel"), u"Kuyruk: 1"_qs);
         QCOMPARE(f.count("/api/pos/checkout/cash"), 0);
-        QVERIFY(f.find("scanField")->hasActiveFocus() || !f.find("posConfirmCard"));
+
+        // The next scan lands in the scan field again.
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
+        f.type(QStringLiteral("8690000000196"));
+        f.enter();
+        QTRY_COMPARE(f.pos()->itemCount(), 1);
 
         // Back online: after the next frame the queue goes out once, and the pill goes away.
-        f.pos()->addProductById(4);
         f.tap("cashButton");
         QTRY_VERIFY(f.find("confirmButton"));
         f.tap("confirmButton");
@@ -342,6 +348,11 @@ private slots:
         }
         QAccessibleInterface* cash = QAccessible::queryAccessibleInterface(f.find("cashButton"));
         QCOMPARE(cash->role(), QAccessible::Button);
+
+        // Pressed through the accessibility interface, as UI automation does: one question.
+        QVERIFY(cash->actionInterface());
+        cash->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(f.find("posConfirmCard"));
     }
 };
 

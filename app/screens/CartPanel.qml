@@ -51,6 +51,7 @@ Rectangle {
             Button {
                 id: clearButton
                 objectName: "clearCartButton"
+                Accessible.onPressAction: if (clearButton.enabled) clearButton.clicked()
                 text: "Temizle"
                 flat: true
                 focusPolicy: Qt.NoFocus
@@ -193,6 +194,7 @@ Rectangle {
             AbstractButton {
                 id: discountButton
                 objectName: "discountButton"
+                Accessible.onPressAction: if (discountButton.enabled) discountButton.clicked()
                 Layout.fillWidth: true
                 Layout.preferredWidth: 2
                 Layout.fillHeight: true

@@ -5,6 +5,8 @@ import NelvoPos
 // One category choice of a product grid; filled while selected.
 AbstractButton {
     id: chip
+    // UI automation and screen readers press it through its accessible action.
+    Accessible.onPressAction: if (chip.enabled) chip.clicked()
     objectName: "categoryChip"
     property bool selected: false
 

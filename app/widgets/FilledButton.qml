@@ -7,6 +7,8 @@ import NelvoPos
 // (48 by 48).
 Button {
     id: button
+    // UI automation and screen readers press it through its accessible action.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     property color fill: NelvoPosApp.primary
 
     // Texts stand exactly as written; no upper-casing by the style.

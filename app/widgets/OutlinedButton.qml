@@ -6,6 +6,8 @@ import NelvoPos
 // The application's outlined button, never smaller than a fingertip (48 by 48).
 Button {
     id: button
+    // UI automation and screen readers press it through its accessible action.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     flat: true
     topInset: 0
     bottomInset: 0

@@ -6,6 +6,8 @@ import NelvoPos
 // A pay button of the cart: a word above a smaller line, on a filled colour; faded when off.
 AbstractButton {
     id: button
+    // UI automation and screen readers press it through its accessible action.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     property string subtitle
     property color fill: NelvoPosApp.cashFill
     property color ink: "#1d1b16"

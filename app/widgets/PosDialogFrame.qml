@@ -11,6 +11,8 @@ Popup {
     property var contentProperties: ({})
     property bool barrierDismissible: true
     property var callback: null
+    // The item that had the keyboard focus before: a scanner types into it again afterwards.
+    property Item restoreFocus: null
     property var result: null
     property bool done: false
 
@@ -50,7 +52,10 @@ Popup {
         finished()
         const handler = callback
         const value = result
+        const previous = restoreFocus
         frame.destroy()
+        if (previous && previous.visible && previous.Window.window)
+            previous.forceActiveFocus()
         if (handler)
             handler(value)
     }

@@ -30,6 +30,8 @@ QtObject {
         if (!frame)
             frame = _component("PosDialogFrame")
         const dialog = frame.createObject(top, {
+            // Where the keyboard focus goes back to when the dialog has closed.
+            restoreFocus: context.Window.activeFocusItem,
             content: content,
             contentProperties: properties || {},
             barrierDismissible: barrierDismissible === undefined ? true : barrierDismissible,

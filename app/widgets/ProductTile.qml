@@ -6,6 +6,8 @@ import NelvoPos
 // One product of a grid as a single button: picture with the price, name, stock.
 AbstractButton {
     id: tile
+    // UI automation and screen readers press it through its accessible action.
+    Accessible.onPressAction: if (tile.enabled) tile.clicked()
     objectName: "productTile"
 
     property string name

@@ -5,6 +5,8 @@ import NelvoPos
 // An outlined round button holding one icon; its accessible name is its hover text.
 AbstractButton {
     id: button
+    // UI automation and screen readers press it through its accessible action.
+    Accessible.onPressAction: if (button.enabled) button.clicked()
     property string iconName
     property string hint
     property color ink: "white"

@@ -1,0 +1,216 @@
+"""A canteen's day on the real terminal: pair, scan, cash online, server down, cash queued,
+server back, queue sent. Keys go to the window as the scanner types them; controls are found
+and pressed through the accessibility tree. The backend's database must hold each sale once.
+
+sales_e2e.py NELVO_POS NELVO_DEVSERVER PORT SCRATCH_FOLDER (the terminal's default backend is
+http://127.0.0.1:PORT)
+"""
+import os
+import socket
+import sqlite3
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+POS, DEVSERVER, PORT_TEXT, SCRATCH = sys.argv[1:5]
+PORT = int(PORT_TEXT)
+DB = os.path.join(SCRATCH, "backend.sqlite")
+
+
+def wait_for(what, probe, timeout=30.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def start_backend():
+    try:
+        socket.create_connection(("127.0.0.1", PORT), timeout=0.2).close()
+        raise AssertionError("port %d is taken; the end-to-end test needs it" % PORT)
+    except OSError:
+        pass
+    log = open(os.path.join(SCRATCH, "backend.log"), "a")
+    args = [DEVSERVER, "--db", DB, "--port", str(PORT)]
+    if not os.path.exists(DB):
+        args += ["--demo", "--setup-code", "123456"]
+    proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
+
+    def listening():
+        try:
+            socket.create_connection(("127.0.0.1", PORT), timeout=0.2).close()
+            return True
+        except OSError:
+            return False
+
+    wait_for("the backend", listening)
+    return proc
+
+
+def stop_backend(proc):
+    proc.terminate()
+    proc.wait(timeout=10)
+
+
+def cash_sales():
+    with sqlite3.connect(DB) as db:
+        rows = db.execute("SELECT client_sale_id FROM sales WHERE kind = 'cash'").fetchall()
+    return [r[0] for r in rows]
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
+
+
+class Terminal:
+    def __init__(self):
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        self.log = open(os.path.join(SCRATCH, "terminal.log"), "w")
+        self.proc = subprocess.Popen([POS], env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        window = wait_for("the window", lambda: self._window())
+        self.window = window.split()[0]
+        self.app = wait_for("the terminal on the accessibility bus", self._app)
+
+    def _window(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                str(self.proc.pid)], capture_output=True, text=True)
+        return found.stdout.strip()
+
+    def _app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            try:
+                if app is not None and app.get_process_id() == self.proc.pid:
+                    return app
+            except Exception:
+                pass
+        return None
+
+    def type(self, text):
+        xdotool("windowfocus", "--sync", self.window)
+        xdotool("type", "--delay", "15", text)
+        xdotool("key", "Return")
+
+    def nodes(self):
+        found = []
+        stack = [self.app]
+        while stack:
+            node = stack.pop()
+            try:
+                found.append(node)
+                stack.extend(node.getChildAtIndex(i) for i in range(node.childCount))
+            except Exception:
+                continue
+        return [n for n in found if n is not None]
+
+    def find(self, name, role=None):
+        """The shown node of that name (and role); hidden controls stay in the tree."""
+        for node in self.nodes():
+            try:
+                if (node.name == name and (role is None or node.getRole() == role)
+                        and node.getState().contains(pyatspi.STATE_VISIBLE)):
+                    return node
+            except Exception:
+                continue
+        return None
+
+    def shows(self, name):
+        return self.find(name) is not None
+
+    def press(self, name):
+        button = wait_for("the button " + name,
+                          lambda: self.find(name, pyatspi.ROLE_PUSH_BUTTON))
+        action = button.queryAction()
+        for i in range(action.nActions):
+            if action.getName(i) in ("Press", "press", "click"):
+                action.doAction(i)
+                return
+        action.doAction(0)
+
+    def describe(self):
+        lines = []
+        for node in self.nodes():
+            try:
+                lines.append("%s: %s" % (node.getRoleName(), node.name))
+            except Exception:
+                pass
+        return "\n".join(lines)
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def main():
+    backend = start_backend()
+    before = cash_sales()
+    terminal = Terminal()
+    try:
+        # Pairing with the setup code, typed.
+        wait_for("the setup screen", lambda: terminal.shows("Kurulumu tamamla"))
+        time.sleep(0.5)
+        terminal.type("123456")
+        wait_for("the sales screen", lambda: terminal.shows("Nakit"), 30)
+
+        # A scan, and cash online.
+        time.sleep(1.0)
+        terminal.type("8690000000011")
+        wait_for("Çay in the cart", lambda: terminal.shows("1 ürün"))
+        terminal.press("Nakit")
+        terminal.press("Nakit onayla")
+        wait_for("the sale", lambda: len(cash_sales()) == len(before) + 1)
+        wait_for("the empty cart", lambda: terminal.shows("Henüz ürün yok"))
+
+        # The server goes away: the sale is queued and the terminal turns offline.
+        stop_backend(backend)
+        terminal.type("8690000000196")
+        wait_for("Simit in the cart", lambda: terminal.shows("1 ürün"))
+        terminal.press("Nakit")
+        terminal.press("Nakit onayla")
+        wait_for("the queue pill", lambda: terminal.shows("Kuyruk: 1"))
+        wait_for("the offline state", lambda: terminal.shows("Çevrimdışı"))
+
+        # Offline now: the question offers the local queue.
+        terminal.type("8690000000073")
+        wait_for("Ayran in the cart", lambda: terminal.shows("1 ürün"))
+        terminal.press("Nakit")
+        terminal.press("Offline kaydet")
+        wait_for("two queued", lambda: terminal.shows("Kuyruk: 2"))
+
+        # The server is back: the heartbeat sees it and the queue goes out.
+        backend = start_backend()
+        wait_for("the queue sent", lambda: len(cash_sales()) == len(before) + 3, 40)
+        wait_for("the pill gone", lambda: not terminal.shows("Kuyruk: 2")
+                 and not terminal.shows("Kuyruk: 1"))
+        wait_for("online again", lambda: terminal.shows("Çevrimiçi"))
+        time.sleep(1.0)
+        sales = cash_sales()
+        assert len(sales) == len(before) + 3, sales
+        assert len(set(sales)) == len(sales), "a sale arrived twice: %s" % sales
+        print("e2e: %d cash sales arrived, each once" % (len(sales) - len(before)))
+    except Exception:
+        sys.stderr.write("---- accessibility tree\n" + terminal.describe() + "\n")
+        raise
+    finally:
+        terminal.close()
+        stop_backend(backend)
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception:
+        for name in ("terminal.log", "backend.log", "home/.local/share/Nelvo POS/settings.ini"):
+            path = os.path.join(SCRATCH, name)
+            if os.path.exists(path):
+                sys.stderr.write("---- %s\n%s\n" % (name, open(path).read()[-4000:]))
+        raise
