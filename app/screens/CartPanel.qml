@@ -17,6 +17,8 @@ Rectangle {
     signal discountRequested()
 
     readonly property bool hasLines: posState.cart.count > 0
+    // Stacked under the products on a narrow window: every pixel goes to the lines.
+    property bool compact: false
 
     // The detail under "İndirim": "%10 · Öğretmen", "₺5,00".
     function discountDetail() {
@@ -34,15 +36,15 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 8
+        anchors.margins: panel.compact ? 12 : 16
+        spacing: panel.compact ? 4 : 8
 
         RowLayout {
             Layout.fillWidth: true
             Label {
                 Layout.fillWidth: true
                 text: "Sepet"
-                font.pixelSize: 22
+                font.pixelSize: panel.compact ? 19 : 22
                 font.bold: true
                 color: NelvoPosApp.onCart
                 Accessible.role: Accessible.Heading
@@ -58,7 +60,7 @@ Rectangle {
                 enabled: panel.hasLines
                 font.capitalization: Font.MixedCase
                 font.pixelSize: 15
-                implicitHeight: 44
+                implicitHeight: panel.compact ? 36 : 44
                 Accessible.name: text
                 contentItem: Label {
                     text: clearButton.text

@@ -88,6 +88,7 @@ Item {
                     id: cart
                     posState: screen.posState
                     cashBusy: controller.cashBusy
+                    compact: work.stacked
                     x: work.stacked ? 0 : work.width - work.cartWidth
                     y: work.stacked ? products.height + 10 : 0
                     width: work.stacked ? work.width : work.cartWidth

@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
         if (request.path == "/api/pos/favorites")
             return ScriptedReply::json(200, emptyList ? j("{'products':[],'categories':[]}")
                                                       : salesFavorites(server.baseUrl()));
+        if (request.path == "/api/pos/checkout/cash")
+            return ScriptedReply::json(200, j("{'sale':{'id':9,'total':12.5}}"));
         if (request.path == "/img/p.png")
             return ScriptedReply{200, {{"Content-Type", "image/png"}}, picture, 0, false};
         return ScriptedReply::json(404, j("{'message':'Bulunamadı'}"));
