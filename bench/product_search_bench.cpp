@@ -1,4 +1,5 @@
 // What runs while the cashier types: the quick-sale filter and the local look-up.
+#include "state/product_filter_model.h"
 #include "state/product_search.h"
 
 #include <benchmark/benchmark.h>
@@ -38,8 +39,23 @@ void BM_localLookUp(benchmark::State& state) {
         benchmark::DoNotOptimize(matchProducts(favorites, catalog, QStringLiteral("Peynirli")));
 }
 
+// The catalog sheet's filter: one keystroke re-filters the whole catalog model.
+void BM_catalogFilter(benchmark::State& state) {
+    ProductListModel catalog;
+    catalog.setProducts(products(static_cast<int>(state.range(0))));
+    ProductFilterModel visible(&catalog, ProductFilterModel::Query::AsTyped);
+    const QStringList keystrokes{QStringLiteral("s"), QStringLiteral("si"), QStringLiteral("sim"),
+                                 QStringLiteral("si"), QStringLiteral("s"), QString()};
+    qsizetype next = 0;
+    for (auto _ : state) {
+        visible.setQuery(keystrokes[next++ % keystrokes.size()]);
+        benchmark::DoNotOptimize(visible.rowCount());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_catalogFilter)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_visibleFavorites)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_localLookUp)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

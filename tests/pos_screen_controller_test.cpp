@@ -178,7 +178,8 @@ private slots:
         const QVariantList question = f.questions->first();
         QCOMPARE(question.at(0).toString(), u"Nakit satış?"_qs);
         QCOMPARE(question.at(1).toString(),
-                 PosScreenController::cashQuestion(true, 12.5));
+                 u"İnternet yok. Toplam ₺12,50 yerel kuyruğa kaydedilecek; bağlantı gelince "
+                 u"gönderilir."_qs);
         QCOMPARE(question.at(2).toString(), u"Offline kaydet"_qs);
         QCOMPARE(question.at(3).toBool(), false);
 

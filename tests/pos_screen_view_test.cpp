@@ -1,10 +1,11 @@
 #include "await_task.h"
 #include "nelvo_pos_app.h"
-#include "sales_fixture.h"
+#include "sales_view_fixture.h"
 #include "state/pos_state.h"
 #include "view_fixture.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTest>
@@ -15,59 +16,6 @@ Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 using namespace nelvo;
 using namespace nelvo::test;
 
-namespace {
-
-// The paired terminal's root in a real window, showing the sales screen.
-struct ViewFixture : SalesBackend {
-    QQuickView view;
-
-    explicit ViewFixture(QSize size = {1366, 768}) {
-        signIn();
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(size);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
-        view.show();
-        view.requestActivate();
-        if (!QTest::qWaitForWindowActive(&view))
-            qFatal("no window");
-        // Shown, loaded, and the focus handed to the scan field.
-        QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());
-    }
-
-    QQuickItem* find(const char* name) {
-        return findVisible(view.contentItem(), QString::fromLatin1(name));
-    }
-    // A button of the first cart line, once the list shows it.
-    void tapInFirstLine(const char* name) {
-        QQuickItem* lines = find("cartLines");
-        QQuickItem* first = nullptr;
-        QTRY_VERIFY((QMetaObject::invokeMethod(lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first),
-                                               Q_ARG(int, 0)),
-                     first && first->isVisible()));
-        QQuickItem* button = findVisible(first, QString::fromLatin1(name));
-        QVERIFY(button);
-        QTest::qWait(20); // laid out
-        nelvo::test::tap(view, button);
-    }
-    QString text(const char* name) { return find(name)->property("text").toString(); }
-    PosState* pos() { return find("posScreen")->property("posState").value<PosState*>(); }
-    void tap(const char* name) {
-        QTRY_VERIFY2(find(name), name);
-        nelvo::test::tap(view, find(name));
-    }
-    void type(const QString& text) { typeText(&view, text); }
-    void enter() { QTest::keyClick(&view, Qt::Key_Return); }
-    bool enabled(const char* name) { return find(name)->isEnabled(); }
-    QString flash() { return find("flashBanner") ? text("flashText") : QString(); }
-    QString detail() { return find("discountRow") ? text("discountDetail") : QString(); }
-    QString accessibleName(QQuickItem* item) {
-        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(item);
-        return a ? a->text(QAccessible::Name) : QStringLiteral("<none>");
-    }
-};
-
-} // namespace
 
 class PosScreenViewTest : public QObject {
     Q_OBJECT
@@ -157,7 +105,52 @@ private slots:
         QTRY_VERIFY(f.find("productGrid"));
         f.replies["/api/pos/favorites"] = ScriptedReply::json(200, j("{'products':[],'categories':[]}"));
         await(f.pos()->loadFavorites());
+        // Blanks only count as no search: the hint, not "not found".
         QTRY_COMPARE(f.text("emptyText"), u"Hızlı satışta ürün yok.\nÜrünler’den yıldızlayın."_qs);
+        f.pos()->setSearchQuery(QString());
+        QCOMPARE(f.text("emptyText"), u"Hızlı satışta ürün yok.\nÜrünler’den yıldızlayın."_qs);
+    }
+
+    // The first two tiles have pictures; the fast-food icon stands in when there is none or it
+    // does not load. Ayran is at its minimum stock.
+    void tiles() {
+        ViewFixture f;
+        const auto tileAt = [&](int index) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(f.find("productGrid"), "itemAtIndex",
+                                      Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
+            return item;
+        };
+        const auto iconShown = [&](int index) {
+            return findVisible(tileAt(index), QStringLiteral("fastFoodIcon")) != nullptr;
+        };
+        QVERIFY(iconShown(0)); // no picture at all
+        const auto stockIsRed = [&](int index) {
+            const QColor c =
+                findVisible(tileAt(index), QStringLiteral("stockLine"))->property("color").value<QColor>();
+            return c.red() > 150 && c.green() < 80;
+        };
+        QVERIFY(stockIsRed(1));
+        QVERIFY(!stockIsRed(0));
+
+        // A picture that does not load.
+        f.replies["/api/pos/favorites"] =
+            ScriptedReply::json(200, salesFavorites(f.server.baseUrl() + QStringLiteral("/missing")));
+        await(f.pos()->loadFavorites());
+        QTRY_VERIFY(tileAt(0));
+        QTRY_COMPARE(f.count("/missing/img/p.png"), 1);
+        QTest::qWait(100);
+        QVERIFY(iconShown(0));
+
+        // One that does.
+        QFile png(QStringLiteral(NELVO_ASSETS "/brand/logo-mobil.png"));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        f.replies["/img/p.png"] = {200, {{"Content-Type", "image/png"}}, png.readAll(), 0, false};
+        f.replies["/api/pos/favorites"] = ScriptedReply::json(200, salesFavorites(f.server.baseUrl()));
+        await(f.pos()->loadFavorites());
+        QTRY_VERIFY(tileAt(0) && findVisible(tileAt(0), QStringLiteral("productPicture")));
+        QVERIFY(!iconShown(0));
+        QVERIFY(iconShown(1)); // Ayran has none
     }
 
     void arrangements_data() {
@@ -338,7 +331,7 @@ private slots:
             {"clearCartButton", u"Temizle"_qs},
             {"removeDiscountButton", u"İndirimi kaldır"_qs},
             {"searchField", u"Ürün ara"_qs},
-            {"productTile", u"Çay, ₺5,00"_qs},
+            {"productTile", u"Çay"_qs},
             {"allCategoriesChip", u"Tümü"_qs},
             {"minusButton", u"Azalt: Çay"_qs},
         };

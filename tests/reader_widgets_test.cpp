@@ -163,7 +163,7 @@ private slots:
         const auto ringPixels = [](const QByteArray& qml) {
             Scene s(qml);
             auto* canvas = s.find("pulse")->property("canvas").value<RfidPulseCanvas*>();
-            canvas->advance(-1); // hold still at 0 while the picture is taken
+            // The value moves by about 0.03 meanwhile: the second ring stays in the band below.
             QTest::qWait(50);
             const QImage frame = s.view.grabWindow();
             // The second ring sits at 0.85 × size / 2 from the centre while v is near 0.
@@ -183,26 +183,36 @@ private slots:
         QCOMPARE(successRing, 255);
     }
 
+    // Green for ready and done, teal for processing, red for failure.
     void pulseLooks_data() {
         QTest::addColumn<int>("state");
         QTest::addColumn<int>("symbol");
-        QTest::addColumn<QColor>("wave");
+        QTest::addColumn<QString>("hue");
         QTest::newRow("waiting") << int(RfidPulseCanvas::Waiting)
-                                 << int(RfidPulseCanvas::Symbol::Contactless) << QColor("#0f6b4c");
+                                 << int(RfidPulseCanvas::Symbol::Contactless) << "brand";
         QTest::newRow("busy") << int(RfidPulseCanvas::Busy)
-                              << int(RfidPulseCanvas::Symbol::Hourglass) << QColor("#00897b");
+                              << int(RfidPulseCanvas::Symbol::Hourglass) << "teal";
         QTest::newRow("success") << int(RfidPulseCanvas::Success)
-                                 << int(RfidPulseCanvas::Symbol::Check) << QColor("#0f6b4c");
+                                 << int(RfidPulseCanvas::Symbol::Check) << "brand";
         QTest::newRow("error") << int(RfidPulseCanvas::Error)
-                               << int(RfidPulseCanvas::Symbol::Exclamation) << QColor("#d32f2f");
+                               << int(RfidPulseCanvas::Symbol::Exclamation) << "red";
     }
     void pulseLooks() {
         QFETCH(int, state);
         QFETCH(int, symbol);
-        QFETCH(QColor, wave);
+        QFETCH(QString, hue);
         const auto s = RfidPulseCanvas::PulseState(state);
         QCOMPARE(int(RfidPulseCanvas::icon(s)), symbol);
-        QCOMPARE(RfidPulseCanvas::waveColor(s), wave);
+        const QColor wave = RfidPulseCanvas::waveColor(s);
+        if (hue == u"brand"_qs)
+            QCOMPARE(wave.rgb(), QColor::fromRgba(NelvoPosApp::kBrand).rgb());
+        else if (hue == u"teal"_qs)
+            QVERIFY(wave.hslHue() >= 160 && wave.hslHue() <= 190);
+        else
+            QVERIFY(wave.hslHue() <= 10 || wave.hslHue() >= 350);
+        // The disc is lighter at its top-left than at its bottom-right.
+        const auto [light, dark] = RfidPulseCanvas::iconGradient(s);
+        QVERIFY(light.lightness() > dark.lightness());
     }
 
     void waves_data() {

@@ -15,6 +15,8 @@ Item {
     readonly property alias controller: controller
     readonly property alias scanField: scanField
 
+    PosSheets { id: sheets }
+
     PosScreenController {
         id: controller
         posState: screen.posState
@@ -26,7 +28,7 @@ Item {
             PosDialogs.showPosConfirmDialog(screen, title, message, confirmLabel, destructive,
                                             answer => controller.answerCashQuestion(answer))
         }
-        onCardCheckoutRequested: PosSheets.showRfidCheckout(screen, screen.posState, null)
+        onCardCheckoutRequested: sheets.showRfidCheckout(screen, screen.posState, null)
     }
     Component.onCompleted: controller.start()
 
@@ -43,8 +45,8 @@ Item {
                 name: AuthState.userName
                 online: AuthState.online
                 pendingCount: screen.posState.pendingCashCount
-                onCatalogRequested: PosSheets.showCatalogSheet(screen, screen.posState)
-                onReturnRequested: PosSheets.showReturnSheet(screen, screen.posState)
+                onCatalogRequested: sheets.showCatalogSheet(screen, screen.posState)
+                onReturnRequested: sheets.showReturnSheet(screen, screen.posState)
             }
 
             OfflineBanner {
@@ -95,7 +97,7 @@ Item {
                     height: work.stacked ? (work.height - 10) * 0.42 : work.height
                     onCashRequested: controller.confirmCashCheckout()
                     onCardRequested: controller.onCardCheckout()
-                    onDiscountRequested: PosSheets.showDiscountSheet(screen, screen.posState)
+                    onDiscountRequested: sheets.showDiscountSheet(screen, screen.posState)
                 }
             }
         }

@@ -1,15 +1,62 @@
-pragma Singleton
 import QtQuick
+import NelvoPos
 
-// The sheets that open from the sales screen. Each opens on top of `context` and changes only
-// the sales state.
+// The sheets that open from the sales screen (the screen holds one). Each opens on top of
+// `context` and changes only the sales state.
 QtObject {
+    id: sheets
+
+    // Made on first use.
+    property Component discountSheet: null
+    property Component catalogSheet: null
+
+    function _component(name) {
+        const component = Qt.createComponent(name + ".qml")
+        if (component.status === Component.Error)
+            console.error(component.errorString())
+        return component
+    }
+
+    function _shown(context) {
+        return !!context && context.visible && context.Window.window !== null
+    }
+
     // The return sheet (İade Al).
     function showReturnSheet(context, posState) {}
-    // The catalog sheet (Ürünler).
-    function showCatalogSheet(context, posState) {}
-    // The discount sheet of the cart.
-    function showDiscountSheet(context, posState) {}
+
+    // The catalog sheet (Ürünler): the catalog is loaded first; a failed load opens nothing
+    // and says why in the banner.
+    function showCatalogSheet(context, posState) {
+        posState.startLoadCatalog(outcome => {
+            if (!sheets._shown(context))
+                return
+            if (!outcome.ok) {
+                posState.flash(posState.message !== "" ? posState.message
+                                                       : "Ürün listesi yüklenemedi.", true)
+                return
+            }
+            if (!catalogSheet)
+                catalogSheet = _component("CatalogSheetView")
+            let top = context
+            while (top.parent)
+                top = top.parent
+            const sheet = catalogSheet.createObject(top, {
+                posState: posState,
+                restoreFocus: context.Window.activeFocusItem
+            })
+            sheet.open()
+        })
+    }
+
+    // The discount sheet of the cart; nothing opens for an empty cart.
+    function showDiscountSheet(context, posState) {
+        if (posState.cart.count === 0)
+            return
+        if (!discountSheet)
+            discountSheet = _component("DiscountSheet")
+        PosDialogs.showPosDialog(context, discountSheet, { posState: posState }, true, null)
+    }
+
     // The card checkout sheet; `onClosed` runs when it has closed.
     function showRfidCheckout(context, posState, onClosed) {
         if (onClosed)

@@ -140,7 +140,12 @@ QCoro::Task<> PosScreenController::handleSearchSubmit(QString text) {
     QPointer<PosState> pos = m_pos;
     if (!pos)
         co_return;
-    const bool found = co_await pos->resolveSearch(text);
+    bool found = false;
+    try {
+        found = co_await pos->resolveSearch(text);
+    } catch (...) {
+        // A look-up reply that is not a product: nothing was added, the field stays.
+    }
     if (!self || !pos || !shown())
         co_return;
     if (found)

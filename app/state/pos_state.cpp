@@ -114,6 +114,37 @@ void PosState::startRefreshPendingCashCount(const QJSValue& callback) {
     runForQml(this, refreshPendingCashCount(), callback);
 }
 
+void PosState::startResolveSearch(const QString& text, const QJSValue& callback) {
+    runForQml(this, resolveSearch(text), callback);
+}
+
+void PosState::startCheckoutCash(bool forceOffline, const QJSValue& callback) {
+    runForQml(this, checkoutCash(forceOffline), callback);
+}
+
+void PosState::startCheckout(const QString& rfidUid, const QJSValue& callback) {
+    runForQml(this, checkout(rfidUid), callback);
+}
+
+void PosState::startReturnLookup(const QString& rfidUid, const QJSValue& callback) {
+    runForQml(this, returnLookup(rfidUid), callback);
+}
+
+void PosState::startProcessReturn(const QString& rfidUid, const QVariantList& items,
+                                  const QJSValue& callback) {
+    Json lines = Json::array();
+    for (const QVariant& item : items) {
+        const QVariantMap line = item.toMap();
+        lines.push_back({{"sale_item_id", line.value(QStringLiteral("sale_item_id")).toLongLong()},
+                         {"quantity", line.value(QStringLiteral("quantity")).toLongLong()}});
+    }
+    runForQml(this, processReturn(rfidUid, std::move(lines)), callback);
+}
+
+void PosState::startFlushCashQueue(const QJSValue& callback) {
+    runForQml(this, flushCashQueue(), callback);
+}
+
 QCoro::Task<> PosState::refreshPendingCashCount() {
     m_pendingCashCount = static_cast<int>(m_queue.count());
     emit changed();

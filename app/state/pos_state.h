@@ -145,6 +145,19 @@ public:
     Q_INVOKABLE void startLoadCatalog(const QJSValue& callback = QJSValue());
     Q_INVOKABLE void startToggleFavorite(qint64 productId, const QJSValue& callback = QJSValue());
     Q_INVOKABLE void startRefreshPendingCashCount(const QJSValue& callback = QJSValue());
+    // value: true when one product went into the cart.
+    Q_INVOKABLE void startResolveSearch(const QString& text, const QJSValue& callback = QJSValue());
+    // value: the reply of the sale, or the queued sale's { offline, sale }.
+    Q_INVOKABLE void startCheckoutCash(bool forceOffline, const QJSValue& callback = QJSValue());
+    // value: the server's reply.
+    Q_INVOKABLE void startCheckout(const QString& rfidUid, const QJSValue& callback = QJSValue());
+    Q_INVOKABLE void startReturnLookup(const QString& rfidUid,
+                                       const QJSValue& callback = QJSValue());
+    // `items`: [{ sale_item_id, quantity }, ...].
+    Q_INVOKABLE void startProcessReturn(const QString& rfidUid, const QVariantList& items,
+                                        const QJSValue& callback = QJSValue());
+    // value: how many queued sales the server took.
+    Q_INVOKABLE void startFlushCashQueue(const QJSValue& callback = QJSValue());
 
 signals:
     void changed();

@@ -1,42 +1,22 @@
 #include "qml_task.h"
 
-#include "services/api_exception.h"
+#include <QJsonDocument>
 
-#include <QJSEngine>
-#include <QPointer>
-#include <QVariantMap>
+namespace nelvo::detail {
 
-namespace nelvo {
-namespace {
-
-QCoro::Task<> run(QPointer<QObject> owner, QCoro::Task<> task, QJSValue callback) {
-    QVariantMap outcome{{QStringLiteral("ok"), true},
-                        {QStringLiteral("message"), QString()},
-                        {QStringLiteral("networkError"), false}};
-    try {
-        co_await std::move(task);
-    } catch (const ApiException& error) {
-        outcome[QStringLiteral("ok")] = false;
-        outcome[QStringLiteral("message")] = error.message();
-        outcome[QStringLiteral("networkError")] = error.isNetworkError();
-    } catch (...) {
-        outcome[QStringLiteral("ok")] = false;
-    }
-    if (!owner || !callback.isCallable())
-        co_return;
-    QJSEngine* engine = qjsEngine(owner.data());
+void callBack(QObject* owner, QJSValue& callback, const QVariantMap& outcome) {
+    if (!callback.isCallable())
+        return;
+    QJSEngine* engine = qjsEngine(owner);
     if (!engine)
-        co_return;
-    try {
-        callback.call({engine->toScriptValue(outcome)});
-    } catch (...) {
-    }
+        return;
+    callback.call({engine->toScriptValue(outcome)});
 }
 
-} // namespace
-
-void runForQml(QObject* owner, QCoro::Task<> task, QJSValue callback) {
-    run(QPointer<QObject>(owner), std::move(task), std::move(callback));
+QVariant toVariant(const nlohmann::ordered_json& value) {
+    // Through Qt's JSON: the reply's own text, read as maps, lists and plain values.
+    const std::string text = value.dump();
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).toVariant();
 }
 
-} // namespace nelvo
+} // namespace nelvo::detail

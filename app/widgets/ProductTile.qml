@@ -21,7 +21,8 @@ AbstractButton {
     padding: 0
 
     Accessible.role: Accessible.Button
-    Accessible.name: name + ", " + priceText
+    Accessible.name: name
+    Accessible.description: priceText
 
     background: Rectangle {
         radius: NelvoPosApp.tileRadius

@@ -124,14 +124,23 @@ class Terminal:
         return self.find(name) is not None
 
     def press(self, name):
+        """Taps the button: found through the accessibility tree, clicked where it is drawn."""
         button = wait_for("the button " + name,
                           lambda: self.find(name, pyatspi.ROLE_PUSH_BUTTON))
-        action = button.queryAction()
-        for i in range(action.nActions):
-            if action.getName(i) in ("Press", "press", "click"):
-                action.doAction(i)
-                return
-        action.doAction(0)
+        component = button.queryComponent()
+
+        def settled():
+            # Dialogs scale in: wait until the button stays where it is.
+            first = component.getExtents(pyatspi.DESKTOP_COORDS)
+            time.sleep(0.1)
+            box = component.getExtents(pyatspi.DESKTOP_COORDS)
+            same = (first.x, first.y, first.width, first.height) == (
+                box.x, box.y, box.width, box.height)
+            return box if same and box.width > 0 else None
+
+        box = wait_for("the button %s to settle" % name, settled)
+        xdotool("mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2))
+        xdotool("click", "1")
 
     def describe(self):
         lines = []

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "json_literal.h"
+#include "services/api_client.h"
 #include "sales_data.h"
 #include "services/fixed_device_info.h"
 #include "services/memory_credential_store.h"
@@ -13,9 +14,9 @@
 
 namespace nelvo::test {
 
-// A paired terminal's session against a scripted backend: the user, the quick-sale list,
-// barcode look-ups of its products, and cash sales. `down` makes every request fail as an
-// unreachable server; `replies` overrides a path.
+// A paired terminal's session against a scripted backend: the user, the catalog with its
+// quick-sale list (starring moves products in and out of it), barcode look-ups, and cash
+// sales. `down` makes every request fail as an unreachable server; `replies` overrides a path.
 struct SalesBackend {
     TestHttpServer server;
     MemorySettingsStore settings;
@@ -25,8 +26,26 @@ struct SalesBackend {
     bool down = false;
     QMap<QByteArray, ScriptedReply> replies;
     int cashSales = 0;
+    Json catalog;
+    QList<qint64> favoriteIds;
 
     SalesBackend() {
+        // The quick-sale list, and four more products that are not on it.
+        catalog = Json::parse(salesFavorites().toStdString());
+        for (Json& product : catalog["products"])
+            favoriteIds.append(product["id"].get<qint64>());
+        catalog["products"].push_back(Json::parse(
+            j("{'id':13,'name':'Maden Suyu','price':8,'stock':40,'min_stock':5,"
+              "'barcode':'8690000000448','category_id':1}").toStdString()));
+        catalog["products"].push_back(Json::parse(
+            j("{'id':14,'name':'MEYVELİ SU','price':9,'stock':40,'min_stock':5,"
+              "'barcode':'8690000000462','category_id':1}").toStdString()));
+        catalog["products"].push_back(Json::parse(
+            j("{'id':15,'name':'Kurabiye','price':6,'stock':40,'min_stock':5,"
+              "'barcode':'KSU15','category_id':3}").toStdString()));
+        catalog["products"].push_back(Json::parse(
+            j("{'id':16,'name':'Kek','price':7,'stock':40,'min_stock':5,"
+              "'barcode':null,'category_id':3}").toStdString()));
         server.start();
         server.setHandler([this](const RecordedRequest& request) { return answer(request); });
         credentials.setToken(QStringLiteral("tok"));
@@ -50,26 +69,46 @@ struct SalesBackend {
         if (request.path == "/api/pos/me")
             return ScriptedReply::json(200, j("{'user':{'id':3,'name':'Kantin Kasa 1'}}"));
         if (request.path == "/api/pos/favorites")
-            return ScriptedReply::json(200, salesFavorites());
+            return ScriptedReply::json(200, productList(true));
         if (request.path == "/api/pos/catalog")
-            return ScriptedReply::json(200, salesFavorites());
+            return ScriptedReply::json(200, productList(false));
+        if (request.path.startsWith("/api/pos/products/") && request.path.endsWith("/favorite")) {
+            const qint64 id = request.path.split('/').value(4).toLongLong();
+            const bool now = !favoriteIds.contains(id);
+            if (now)
+                favoriteIds.append(id);
+            else
+                favoriteIds.removeAll(id);
+            return ScriptedReply::json(200, now ? j("{'is_favorite':true}")
+                                                : j("{'is_favorite':false}"));
+        }
         if (request.path == "/api/pos/checkout/cash") {
             ++cashSales;
             return ScriptedReply::json(200, j("{'sale':{'id':1,'total':12.5}}"));
         }
         if (request.path == "/api/pos/barcode") {
-            // The products of the list by their whole barcode.
-            const QByteArray list = salesFavorites();
-            const QByteArray code = request.body.mid(request.body.indexOf(":\"") + 2, 13);
-            const qsizetype at = list.indexOf("\"barcode\":\"" + code + "\"");
-            if (code.size() == 13 && at >= 0) {
-                const qsizetype start = list.lastIndexOf('{', at);
-                const qsizetype end = list.indexOf('}', at);
-                return ScriptedReply::json(200, list.mid(start, end - start + 1));
-            }
+            const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+            const std::string code = body.is_object() ? body.value("barcode", "") : "";
+            for (const Json& product : catalog["products"])
+                if (product["barcode"].is_string() && product["barcode"] == code)
+                    return ScriptedReply::json(200, QByteArray::fromStdString(product.dump()));
             return ScriptedReply::json(404, j("{'message':'Ürün bulunamadı.'}"));
         }
         return ScriptedReply::json(404, j("{'message':'Bulunamadı'}"));
+    }
+
+    // The catalog (every product) or the quick-sale list, with each product's star.
+    QByteArray productList(bool favoritesOnly) const {
+        Json reply = Json::object();
+        reply["products"] = Json::array();
+        for (Json product : catalog["products"]) {
+            const bool favorite = favoriteIds.contains(product["id"].get<qint64>());
+            product["is_favorite"] = favorite;
+            if (favorite || !favoritesOnly)
+                reply["products"].push_back(product);
+        }
+        reply["categories"] = catalog["categories"];
+        return QByteArray::fromStdString(reply.dump());
     }
 
     int count(const QByteArray& path) const {

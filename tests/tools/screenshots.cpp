@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -62,6 +63,16 @@ PosState* salesState(QQuickView& view) {
         QTest::qWait(50);
     }
     return nullptr;
+}
+
+// Runs a line of QML in the sales screen's scope (opens a sheet).
+void openSheet(QQuickView& view, const QString& code) {
+    // A child's context is the screen file's own, where "screen" is known.
+    QQuickItem* inside = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("workArea"));
+    if (!inside)
+        return;
+    QQmlExpression run(qmlContext(inside), inside, code);
+    run.evaluate();
 }
 
 // A filled cart with a teacher's discount.
@@ -123,6 +134,8 @@ int main(int argc, char** argv) {
         if (request.path == "/api/pos/favorites")
             return ScriptedReply::json(200, emptyList ? j("{'products':[],'categories':[]}")
                                                       : salesFavorites(server.baseUrl()));
+        if (request.path == "/api/pos/catalog")
+            return ScriptedReply::json(200, salesFavorites(server.baseUrl()));
         if (request.path == "/api/pos/checkout/cash")
             return ScriptedReply::json(200, j("{'sale':{'id':9,'total':12.5}}"));
         if (request.path == "/img/p.png")
@@ -150,6 +163,30 @@ int main(int argc, char** argv) {
         state->flash(QStringLiteral("Nakit kuyruğa alındı · ₺12,50"));
     });
     paired.markOnline();
+
+    // The sheets of the sales screen.
+    ok &= shoot(folder, QStringLiteral("discount-sheet-error-1366x768"), {1366, 768},
+                [&](QQuickView& view) {
+                    PosState* state = salesState(view);
+                    if (!state)
+                        return;
+                    state->addProductById(3);
+                    state->addProductById(4);
+                    openSheet(view, QStringLiteral("sheets.showDiscountSheet(screen, screen.posState)"));
+                    QTest::qWait(400);
+                    for (const char c : {'1', '5', '0'})
+                        QTest::keyClick(&view, c);
+                    QTest::keyClick(&view, Qt::Key_Return);
+                });
+    for (const auto& [name, size] : {std::pair(QStringLiteral("catalog-sheet-1366x768"), QSize(1366, 768)),
+                                     std::pair(QStringLiteral("catalog-sheet-compact-600x900"), QSize(600, 900))}) {
+        ok &= shoot(folder, name, size, [&](QQuickView& view) {
+            if (!salesState(view))
+                return;
+            openSheet(view, QStringLiteral("sheets.showCatalogSheet(screen, screen.posState)"));
+            QTest::qWait(500);
+        });
+    }
     emptyList = true;
     ok &= shoot(folder, QStringLiteral("sales-empty-1366x768"), {1366, 768}, [&](QQuickView&) {
         QTest::qWait(400);

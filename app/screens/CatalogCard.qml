@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// One product of the catalog sheet: name, price, "Sepete" and the quick-sale star.
+Rectangle {
+    id: card
+    objectName: "catalogCard"
+
+    required property var productId
+    required property string name
+    required property string priceText
+    required property bool isFavorite
+    signal addRequested()
+    signal starRequested()
+
+    radius: 14
+    color: "white"
+    border.width: 1
+    border.color: "#dfe5e1"
+    Accessible.role: Accessible.Grouping
+    Accessible.name: name + ", " + priceText
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 6
+
+        Label {
+            objectName: "catalogName"
+            Layout.fillWidth: true
+            text: card.name
+            font.pixelSize: 15
+            font.bold: true
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: NelvoPosApp.onSurface
+            Accessible.ignored: true
+        }
+        Item { Layout.fillHeight: true }
+        Label {
+            objectName: "catalogPrice"
+            text: card.priceText
+            font.pixelSize: 17
+            font.bold: true
+            color: NelvoPosApp.primary
+            Accessible.ignored: true
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            OutlinedButton {
+                objectName: "addToCartButton"
+                Layout.fillWidth: true
+                text: "Sepete"
+                focusPolicy: Qt.NoFocus
+                Accessible.name: text + ": " + card.name
+                onClicked: card.addRequested()
+            }
+            RoundIconButton {
+                objectName: "starButton"
+                iconName: card.isFavorite ? "star" : "star-outline"
+                hint: card.isFavorite ? "Hızlı satıştan çıkar" : "Hızlı satışa ekle"
+                ink: NelvoPosApp.primary
+                diameter: 48
+                onClicked: card.starRequested()
+            }
+        }
+    }
+}

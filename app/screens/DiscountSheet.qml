@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// The discount sheet: a percentage or an amount on the whole cart, with a note. Its rules are
+// DiscountDialog; this card draws it and forwards input.
+PosDialogCard {
+    id: card
+    objectName: "discountSheet"
+
+    property PosState posState
+    readonly property alias dialog: dialog
+    readonly property alias valueField: valueField
+
+    maxWidth: 440
+
+    DiscountDialog {
+        id: dialog
+        posState: card.posState
+    }
+
+    function apply() {
+        if (dialog.apply())
+            PosDialogs.popPosDialog()
+    }
+
+    Component.onCompleted: Frames.afterFrame(card, () => valueField.forceActiveFocus())
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: "İndirim uygula"
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 22
+            font.bold: true
+            color: NelvoPosApp.onPrimaryContainer
+            Accessible.role: Accessible.Heading
+        }
+        Label {
+            Layout.fillWidth: true
+            text: "Sepet toplamına yüzde veya tutar indirimi ekleyin."
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: NelvoPosApp.onSurfaceVariant
+        }
+        Label {
+            objectName: "discountSubtotal"
+            Layout.fillWidth: true
+            text: "Ara toplam: " + Format.money(card.posState ? card.posState.subtotal : 0)
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 16
+            font.bold: true
+            color: NelvoPosApp.primary
+        }
+
+        Rectangle {
+            objectName: "discountError"
+            visible: dialog.valueError !== ""
+            Layout.fillWidth: true
+            implicitHeight: errorText.implicitHeight + 20
+            radius: 10
+            color: "#fdecea"
+            border.width: 1
+            border.color: Qt.rgba(0.73, 0.1, 0.1, 0.3)
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: dialog.valueError
+            Label {
+                id: errorText
+                objectName: "discountErrorText"
+                anchors.fill: parent
+                anchors.margins: 10
+                text: dialog.valueError
+                wrapMode: Text.WordWrap
+                color: NelvoPosApp.error
+                font.weight: Font.DemiBold
+                Accessible.ignored: true
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            TypeTab {
+                objectName: "percentTab"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "Yüzde (%)"
+                selected: dialog.type === "percent"
+                onClicked: dialog.type = "percent"
+            }
+            TypeTab {
+                objectName: "amountTab"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "Tutar (₺)"
+                selected: dialog.type === "amount"
+                onClicked: dialog.type = "amount"
+            }
+        }
+
+        Label {
+            objectName: "valueLabel"
+            text: dialog.type === "percent" ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
+            font.weight: Font.DemiBold
+        }
+        TextField {
+            id: valueField
+            objectName: "discountValue"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            text: dialog.value
+            placeholderText: dialog.type === "percent" ? "Örn: 10" : "Örn: 25"
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            selectByMouse: true
+            font.pixelSize: 17
+            leftPadding: 14
+            topInset: 0
+            bottomInset: 0
+            Accessible.role: Accessible.EditableText
+            Accessible.name: dialog.type === "percent" ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
+            background: Rectangle {
+                radius: 12
+                color: "white"
+                border.width: valueField.activeFocus ? 2 : 1
+                border.color: valueField.activeFocus ? NelvoPosApp.primary : "#cfd9d3"
+            }
+            // Only digits, "." and ","; whatever else is typed or pasted is dropped here.
+            onTextChanged: {
+                const kept = dialog.valueCharacters(text)
+                if (kept !== text) {
+                    const caret = Math.max(0, cursorPosition - (text.length - kept.length))
+                    text = kept
+                    cursorPosition = Math.min(caret, kept.length)
+                }
+                dialog.value = kept
+            }
+            onAccepted: card.apply()
+        }
+
+        Label {
+            text: "Not (isteğe bağlı)"
+            font.weight: Font.DemiBold
+        }
+        TextField {
+            id: noteField
+            objectName: "discountNote"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            text: dialog.note
+            placeholderText: "Örn: ikram, kampanya"
+            maximumLength: 255
+            selectByMouse: true
+            font.pixelSize: 16
+            leftPadding: 14
+            topInset: 0
+            bottomInset: 0
+            Accessible.role: Accessible.EditableText
+            Accessible.name: "Not (isteğe bağlı)"
+            background: Rectangle {
+                radius: 12
+                color: "white"
+                border.width: noteField.activeFocus ? 2 : 1
+                border.color: noteField.activeFocus ? NelvoPosApp.primary : "#cfd9d3"
+            }
+            onTextChanged: dialog.note = text
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            spacing: 12
+            OutlinedButton {
+                objectName: "discountCancel"
+                // The keyboard stays in the value field.
+                focusPolicy: Qt.NoFocus
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Vazgeç"
+                Accessible.name: text
+                onClicked: PosDialogs.popPosDialog()
+            }
+            FilledButton {
+                objectName: "discountApply"
+                focusPolicy: Qt.NoFocus
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Uygula"
+                Accessible.name: text
+                onClicked: card.apply()
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import NelvoPos
+
+// One of the discount sheet's two type tabs: filled brand green while selected, outlined
+// otherwise; the change is animated.
+AbstractButton {
+    id: tab
+    objectName: "typeTab"
+    property string label
+    property bool selected: false
+
+    text: label
+    focusPolicy: Qt.NoFocus
+    implicitHeight: 48
+    Accessible.role: Accessible.PageTab
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Accessible.onPressAction: tab.clicked()
+
+    background: Rectangle {
+        radius: 12
+        color: tab.selected ? NelvoPosApp.primary : "white"
+        border.width: tab.selected ? 0 : 1.5
+        border.color: NelvoPosApp.outline
+        Behavior on color { ColorAnimation { duration: 200 } }
+    }
+    contentItem: Label {
+        text: tab.label
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: tab.selected ? "white" : NelvoPosApp.onSurface
+        Behavior on color { ColorAnimation { duration: 200 } }
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,230 @@
+#include "await_task.h"
+#include "nelvo_pos_app.h"
+#include "sales_view_fixture.h"
+#include "state/product_filter_model.h"
+
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
+
+using namespace nelvo;
+using namespace nelvo::test;
+
+namespace {
+
+struct SheetsFixture : ViewFixture {
+    using ViewFixture::ViewFixture;
+
+    // Runs a line of QML in the sales screen's scope.
+    QVariant run(const QString& code) {
+        // A child's context is the screen file's own, where "screen" is known.
+        QQuickItem* inside = find("workArea");
+        QQmlExpression e(qmlContext(inside), inside, code);
+        const QVariant result = e.evaluate();
+        if (e.hasError())
+            qFatal("%s", qPrintable(e.error().toString()));
+        return result;
+    }
+    void openDiscount() { run(QStringLiteral("sheets.showDiscountSheet(screen, screen.posState)")); }
+
+    QList<qint64> catalogIds() {
+        auto* model = qobject_cast<ProductFilterModel*>(
+            find("catalogGrid")->property("model").value<QObject*>());
+        QList<qint64> ids;
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            ids.append(model->productAt(row).id);
+        return ids;
+    }
+    // A control of the catalog card at `index` (pooled cards stay in the tree, hidden).
+    QQuickItem* onCard(int index, const char* name) {
+        QQuickItem* card = nullptr;
+        QMetaObject::invokeMethod(find("catalogGrid"), "itemAtIndex",
+                                  Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, index));
+        return card ? findVisible(card, QString::fromLatin1(name)) : nullptr;
+    }
+    void openCatalog() {
+        tap("catalogButton");
+        QTRY_VERIFY(find("catalogGrid"));
+        QTest::qWait(300); // risen
+    }
+    void typeInto(const char* field, const QString& text) {
+        find(field)->forceActiveFocus();
+        typeText(&view, text);
+    }
+};
+
+} // namespace
+
+class SalesSheetsViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { NelvoPosApp::applyApplicationLook(); }
+
+    void discountNeedsACart() {
+        SheetsFixture f;
+        QVERIFY(!f.enabled("discountButton"));
+        f.openDiscount();
+        QTest::qWait(100);
+        QVERIFY(!f.find("discountSheet"));
+    }
+
+    void discountTypedAndApplied() {
+        SheetsFixture f;
+        f.pos()->addProductById(3); // 35
+        f.tap("discountButton");
+        QTRY_VERIFY(f.find("discountSheet"));
+        QTRY_VERIFY(f.find("discountValue")->hasActiveFocus());
+        QCOMPARE(f.text("discountSubtotal"), u"Ara toplam: ₺35,00"_qs);
+
+        f.type(QStringLiteral("1a5x0"));
+        QCOMPARE(f.text("discountValue"), u"150"_qs); // letters never appear
+        f.tap("discountApply");
+        QTRY_VERIFY(f.find("discountError"));
+        QCOMPARE(f.text("discountErrorText"), u"Yüzde indirim 100'den büyük olamaz."_qs);
+        QTest::keyClick(&f.view, Qt::Key_Backspace);
+        QTRY_VERIFY(!f.find("discountError")); // the first change removes it
+
+        // The subtotal line follows the cart while the sheet is open.
+        f.pos()->addProductById(1);
+        QTRY_COMPARE(f.text("discountSubtotal"), u"Ara toplam: ₺40,00"_qs);
+
+        f.typeInto("discountNote", QStringLiteral("  ogretmen "));
+        f.find("discountValue")->forceActiveFocus();
+        f.enter(); // Enter in the value field applies
+        QTRY_VERIFY(!f.find("discountSheet"));
+        QCOMPARE(f.pos()->discountType(), u"percent"_qs);
+        QCOMPARE(f.pos()->discountValue(), 15.0);
+        QCOMPARE(f.pos()->discountNote(), u"ogretmen"_qs);
+        QTRY_COMPARE(f.detail(), u"%15 · ogretmen"_qs);
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
+    }
+
+    void discountReopensWhereTheCartIs() {
+        SheetsFixture f;
+        f.pos()->addProductById(3);
+        f.pos()->applyDiscount(u"amount"_qs, 12.5, u"ikram"_qs);
+        f.tap("discountButton");
+        QTRY_VERIFY(f.find("discountSheet"));
+        QVERIFY(f.find("amountTab")->property("selected").toBool());
+        QCOMPARE(f.text("discountValue"), u"12,5"_qs);
+        QCOMPARE(f.text("discountNote"), u"ikram"_qs);
+        QCOMPARE(f.text("valueLabel"), u"İndirim tutarı (₺)"_qs);
+        f.tap("percentTab");
+        QTRY_COMPARE(f.text("valueLabel"), u"İndirim yüzdesi"_qs);
+        QCOMPARE(f.text("discountValue"), u"12,5"_qs);
+        // "Vazgeç" changes nothing.
+        f.tap("discountCancel");
+        QTRY_VERIFY(!f.find("discountSheet"));
+        QCOMPARE(f.pos()->discountType(), u"amount"_qs);
+
+        f.pos()->applyDiscount(u"percent"_qs, 10, QString());
+        f.tap("discountButton");
+        QTRY_VERIFY(f.find("discountSheet"));
+        QVERIFY(f.find("percentTab")->property("selected").toBool());
+        QCOMPARE(f.text("discountValue"), u"10"_qs);
+        QTest::keyClick(&f.view, Qt::Key_Escape);
+        QTRY_VERIFY(!f.find("discountSheet"));
+    }
+
+    void catalogOfflineOpensNothing() {
+        SheetsFixture f;
+        f.down = true;
+        f.tap("catalogButton");
+        QTRY_COMPARE(f.flash(), u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs);
+        QVERIFY(f.pos()->messageIsError());
+        QTest::qWait(100);
+        QVERIFY(!f.find("catalogGrid"));
+    }
+
+    void catalogFilters() {
+        SheetsFixture f;
+        f.openCatalog();
+        QCOMPARE(f.catalogIds().size(), 16);
+
+        f.typeInto("catalogSearch", QStringLiteral("su"));
+        QTRY_COMPARE(f.catalogIds(), (QList<qint64>{6, 7, 9, 13, 14, 15}));
+        // A category narrows the search; "Tümü" keeps it.
+        QQuickItem* drinks = nullptr;
+        for (QQuickItem* chip : f.find("catalogAllChip")->parentItem()->childItems())
+            if (chip->objectName() == u"catalogChip"_qs && !drinks)
+                drinks = chip;
+        nelvo::test::tap(f.view, drinks);
+        QTRY_COMPARE(f.catalogIds(), (QList<qint64>{6, 9, 13, 14}));
+        f.tap("catalogAllChip");
+        QTRY_COMPARE(f.catalogIds(), (QList<qint64>{6, 7, 9, 13, 14, 15}));
+        QCOMPARE(f.text("catalogSearch"), u"su"_qs);
+
+        // One blank, as typed: names or barcodes that hold a blank.
+        f.find("catalogSearch")->setProperty("text", QString());
+        f.typeInto("catalogSearch", QStringLiteral(" "));
+        QTRY_COMPARE(f.catalogIds(), (QList<qint64>{3, 5, 6, 7, 8, 9, 13, 14}));
+
+        // The next opening starts afresh.
+        nelvo::test::tap(f.view, drinks);
+        f.tap("closeCatalog");
+        QTRY_VERIFY(!f.find("catalogGrid"));
+        f.openCatalog();
+        QCOMPARE(f.text("catalogSearch"), QString());
+        QVERIFY(f.find("catalogAllChip")->property("selected").toBool());
+        QCOMPARE(f.catalogIds().size(), 16);
+    }
+
+    void catalogEmpty() {
+        SheetsFixture f;
+        f.replies["/api/pos/catalog"] = ScriptedReply::json(200, j("{'products':[],'categories':[]}"));
+        f.openCatalog();
+        QCOMPARE(f.catalogIds(), QList<qint64>{});
+        QVERIFY(f.find("catalogAllChip"));
+        QVERIFY(!f.find("catalogChip"));
+    }
+
+    void catalogStarsAndSells() {
+        SheetsFixture f;
+        f.openCatalog();
+        f.typeInto("catalogSearch", QStringLiteral("maden"));
+        QTRY_COMPARE(f.catalogIds(), QList<qint64>{13});
+        // The grid follows the model at its next layout.
+        QTRY_VERIFY(f.onCard(0, "catalogName"));
+        QTRY_COMPARE(f.onCard(0, "catalogName")->property("text").toString(), u"Maden Suyu"_qs);
+        QCOMPARE(f.onCard(0, "starButton")->property("hint").toString(), u"Hızlı satışa ekle"_qs);
+        nelvo::test::tap(f.view, f.onCard(0, "starButton"));
+        QTRY_COMPARE(f.flash(), u"Eklendi"_qs);
+        QTRY_VERIFY(f.onCard(0, "starButton"));
+        QTRY_COMPARE(f.onCard(0, "starButton")->property("hint").toString(),
+                     u"Hızlı satıştan çıkar"_qs);
+        QVERIFY(f.find("catalogGrid")); // still open
+        QTRY_COMPARE(f.pos()->visibleFavoritesModel()->rowCount(), 13);
+        QCOMPARE(f.pos()->favorites().last().name, u"Maden Suyu"_qs);
+
+        nelvo::test::tap(f.view, f.onCard(0, "addToCartButton"));
+        QTRY_VERIFY(!f.find("catalogGrid"));
+        QCOMPARE(f.pos()->itemCount(), 1);
+        QCOMPARE(f.pos()->cart().first().product.name, u"Maden Suyu"_qs);
+        QTRY_COMPARE(f.flash(), u"Maden Suyu sepete eklendi"_qs);
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
+    }
+
+    void catalogCloses() {
+        SheetsFixture f;
+        f.openCatalog();
+        QTest::keyClick(&f.view, Qt::Key_Escape);
+        QTRY_VERIFY(!f.find("catalogGrid"));
+        f.openCatalog();
+        QTest::mouseClick(&f.view, Qt::LeftButton, {}, QPoint(5, 5)); // the dimmed area
+        QTRY_VERIFY(!f.find("catalogGrid"));
+        f.openCatalog();
+        // A drag down on the header.
+        const QPoint from(683, int(768 * 0.12) + 30);
+        QTest::mousePress(&f.view, Qt::LeftButton, {}, from);
+        for (int dy = 10; dy <= 400; dy += 30)
+            QTest::mouseMove(&f.view, from + QPoint(0, dy), 5);
+        QTest::mouseRelease(&f.view, Qt::LeftButton, {}, from + QPoint(0, 400));
+        QTRY_VERIFY(!f.find("catalogGrid"));
+    }
+};
+
+QTEST_MAIN(SalesSheetsViewTest)
+#include "sales_sheets_view_test.moc"
