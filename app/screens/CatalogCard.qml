@@ -12,6 +12,8 @@ Rectangle {
     required property string name
     required property string priceText
     required property bool isFavorite
+    // Compact grids: the button row gets every pixel.
+    readonly property bool narrow: width < 150
     signal addRequested()
     signal starRequested()
 
@@ -50,10 +52,14 @@ Rectangle {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: 6
             OutlinedButton {
                 objectName: "addToCartButton"
                 Layout.fillWidth: true
+                // Narrow cards still show the whole word.
+                leftPadding: 4
+                rightPadding: 4
+                font.pixelSize: card.narrow ? 13 : 14
                 text: "Sepete"
                 focusPolicy: Qt.NoFocus
                 Accessible.name: text + ": " + card.name
@@ -64,7 +70,7 @@ Rectangle {
                 iconName: card.isFavorite ? "star" : "star-outline"
                 hint: card.isFavorite ? "Hızlı satıştan çıkar" : "Hızlı satışa ekle"
                 ink: NelvoPosApp.primary
-                diameter: 48
+                diameter: card.narrow ? 40 : 44
                 onClicked: card.starRequested()
             }
         }

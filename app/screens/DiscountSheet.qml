@@ -118,6 +118,9 @@ PosDialogCard {
             selectByMouse: true
             font.pixelSize: 17
             leftPadding: 14
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
             topInset: 0
             bottomInset: 0
             Accessible.role: Accessible.EditableText
@@ -156,6 +159,9 @@ PosDialogCard {
             selectByMouse: true
             font.pixelSize: 16
             leftPadding: 14
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
             topInset: 0
             bottomInset: 0
             Accessible.role: Accessible.EditableText

@@ -134,8 +134,9 @@ int main(int argc, char** argv) {
         if (request.path == "/api/pos/favorites")
             return ScriptedReply::json(200, emptyList ? j("{'products':[],'categories':[]}")
                                                       : salesFavorites(server.baseUrl()));
-        if (request.path == "/api/pos/catalog")
-            return ScriptedReply::json(200, salesFavorites(server.baseUrl()));
+        if (request.path == "/api/pos/catalog") // the quick-sale products starred
+            return ScriptedReply::json(200, salesFavorites(server.baseUrl())
+                                                .replace("\"category_id\"", "\"is_favorite\":true,\"category_id\""));
         if (request.path == "/api/pos/checkout/cash")
             return ScriptedReply::json(200, j("{'sale':{'id':9,'total':12.5}}"));
         if (request.path == "/img/p.png")
