@@ -135,6 +135,28 @@ private slots:
         QCOMPARE(cart.count(), 0);
     }
 
+    // A reload of the same products changes rows in place: the grids keep their place.
+    void reloadOfTheSameRowsIsNotAReset() {
+        LoadedFixture f;
+        QSignalSpy reset(f.pos->visibleFavoritesModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(f.pos->visibleFavoritesModel(), &QAbstractItemModel::dataChanged);
+        f.route({{"/api/pos/favorites",
+                  ScriptedReply::json(200, salesFavorites().replace("Simit", "Susamlı Simit"))}});
+        await(f.pos->loadFavorites());
+        QCOMPARE(reset.size(), 0);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(f.pos->visibleFavoritesModel()->index(3, 0).data(ProductListModel::NameRole),
+                 QVariant(u"Susamlı Simit"_qs));
+        // The filter sees the new name.
+        f.pos->setSearchQuery(u"susam"_qs);
+        QCOMPARE(ids(*f.pos->visibleFavoritesModel()), QList<qint64>{4});
+
+        // Other products: a reset.
+        f.route({{"/api/pos/favorites", ScriptedReply::json(200, j("{'products':[{'id':99}],'categories':[]}"))}});
+        await(f.pos->loadFavorites());
+        QCOMPARE(reset.size(), 1);
+    }
+
     void discountProperties() {
         PosFixture f;
         QCOMPARE(f.pos->discountActive(), false);

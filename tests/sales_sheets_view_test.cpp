@@ -144,17 +144,18 @@ private slots:
         f.openCatalog();
         QCOMPARE(f.catalogIds().size(), 16);
 
-        f.typeInto("catalogSearch", QStringLiteral("su"));
-        QTRY_COMPARE(f.catalogIds(), (QList<qint64>{6, 7, 9, 13, 14, 15}));
-        // A category narrows the search; "Tümü" keeps it.
+        // A category, then a query: both narrow. "Tümü" keeps the query.
         QQuickItem* drinks = nullptr;
         for (QQuickItem* chip : f.find("catalogAllChip")->parentItem()->childItems())
             if (chip->objectName() == u"catalogChip"_qs && !drinks)
                 drinks = chip;
         nelvo::test::tap(f.view, drinks);
+        QTRY_COMPARE(f.catalogIds(), (QList<qint64>{1, 2, 6, 9, 12, 13, 14}));
+        f.typeInto("catalogSearch", QStringLiteral("su"));
         QTRY_COMPARE(f.catalogIds(), (QList<qint64>{6, 9, 13, 14}));
         f.tap("catalogAllChip");
-        QTRY_COMPARE(f.catalogIds(), (QList<qint64>{6, 7, 9, 13, 14, 15}));
+        // "Su", "SU" and "su", in names and barcodes, across the categories.
+        QTRY_COMPARE(f.catalogIds(), (QList<qint64>{6, 7, 9, 13, 14, 15, 16}));
         QCOMPARE(f.text("catalogSearch"), u"su"_qs);
 
         // One blank, as typed: names or barcodes that hold a blank.
@@ -170,6 +171,22 @@ private slots:
         QCOMPARE(f.text("catalogSearch"), QString());
         QVERIFY(f.find("catalogAllChip")->property("selected").toBool());
         QCOMPARE(f.catalogIds().size(), 16);
+    }
+
+    // A refused load says why; a reply of the wrong shape gets the general message.
+    void catalogLoadFailures() {
+        SheetsFixture f;
+        f.replies["/api/pos/catalog"] =
+            ScriptedReply::json(503, j("{'message':'Katalog hazırlanıyor.'}"));
+        f.tap("catalogButton");
+        QTRY_COMPARE(f.flash(), u"Katalog hazırlanıyor."_qs);
+        QVERIFY(f.pos()->messageIsError());
+        f.replies["/api/pos/catalog"] = ScriptedReply::json(200, j("{'products':[]}"));
+        f.pos()->flash(QString()); // no banner of its own before
+        f.tap("catalogButton");
+        QTRY_COMPARE(f.flash(), u"Ürün listesi yüklenemedi."_qs);
+        QTest::qWait(100);
+        QVERIFY(!f.find("catalogGrid"));
     }
 
     void catalogEmpty() {
@@ -197,6 +214,7 @@ private slots:
                      u"Hızlı satıştan çıkar"_qs);
         QVERIFY(f.find("catalogGrid")); // still open
         QTRY_COMPARE(f.pos()->visibleFavoritesModel()->rowCount(), 13);
+        QTRY_COMPARE(f.find("productGrid")->property("count").toInt(), 13); // the grid behind
         QCOMPARE(f.pos()->favorites().last().name, u"Maden Suyu"_qs);
 
         nelvo::test::tap(f.view, f.onCard(0, "addToCartButton"));

@@ -69,6 +69,7 @@ Rectangle {
                 objectName: "starButton"
                 iconName: card.isFavorite ? "star" : "star-outline"
                 hint: card.isFavorite ? "Hızlı satıştan çıkar" : "Hızlı satışa ekle"
+                Accessible.name: hint + ": " + card.name
                 ink: NelvoPosApp.primary
                 diameter: card.narrow ? 40 : 44
                 onClicked: card.starRequested()

@@ -9,7 +9,8 @@ ProductFilterModel::ProductFilterModel(ProductListModel* source, Query query, QO
     , m_source(source)
     , m_mode(query) {
     setSourceModel(source);
-    setDynamicSortFilter(false);
+    // A row whose name changes in place is checked against the filter again.
+    setDynamicSortFilter(true);
     connect(this, &QAbstractItemModel::rowsInserted, this, &ProductFilterModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &ProductFilterModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &ProductFilterModel::countChanged);

@@ -9,8 +9,15 @@ ProductListModel::ProductListModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
 void ProductListModel::setProducts(const QList<PosProduct>& products) {
+    // The same products in the same order (a reload after a star or a sale): the rows change
+    // in place, so a grid keeps its place and its delegates.
+    bool sameRows = products.size() == m_products.size() && !products.isEmpty();
+    for (qsizetype i = 0; sameRows && i < products.size(); ++i)
+        sameRows = products[i].id == m_products[i].id;
+
     const int before = count();
-    beginResetModel();
+    if (!sameRows)
+        beginResetModel();
     m_products = products;
     m_lowerNames.clear();
     m_lowerBarcodes.clear();
@@ -20,9 +27,13 @@ void ProductListModel::setProducts(const QList<PosProduct>& products) {
         m_lowerNames.append(searchLower(product.name));
         m_lowerBarcodes.append(searchLower(product.barcode.value_or(QString())));
     }
-    endResetModel();
-    if (count() != before)
-        emit countChanged();
+    if (!sameRows) {
+        endResetModel();
+        if (count() != before)
+            emit countChanged();
+        return;
+    }
+    emit dataChanged(index(0), index(count() - 1));
 }
 
 int ProductListModel::rowCount(const QModelIndex& parent) const {

@@ -45,7 +45,7 @@ struct SalesBackend {
               "'barcode':'KSU15','category_id':3}").toStdString()));
         catalog["products"].push_back(Json::parse(
             j("{'id':16,'name':'Kek','price':7,'stock':40,'min_stock':5,"
-              "'barcode':null,'category_id':3}").toStdString()));
+              "'barcode':'su-16','category_id':3}").toStdString()));
         server.start();
         server.setHandler([this](const RecordedRequest& request) { return answer(request); });
         credentials.setToken(QStringLiteral("tok"));
