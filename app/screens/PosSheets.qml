@@ -9,6 +9,8 @@ QtObject {
     // Made on first use.
     property Component discountSheet: null
     property Component catalogSheet: null
+    property Component checkoutSheet: null
+    property Component returnSheet: null
 
     function _component(name) {
         const component = Qt.createComponent(name + ".qml")
@@ -21,8 +23,13 @@ QtObject {
         return !!context && context.visible && context.Window.window !== null
     }
 
-    // The return sheet (İade Al).
-    function showReturnSheet(context, posState) {}
+    // The return sheet (İade Al): opens offline and with an empty cart too.
+    function showReturnSheet(context, posState) {
+        if (!returnSheet)
+            returnSheet = _component("ReturnSheet")
+        PosDialogs.showPosDialog(context, returnSheet,
+                                 { posState: posState, hostContext: context }, true, null)
+    }
 
     // The catalog sheet (Ürünler): the catalog is loaded first; a failed load opens nothing
     // and says why in the banner.
@@ -59,7 +66,13 @@ QtObject {
 
     // The card checkout sheet; `onClosed` runs when it has closed.
     function showRfidCheckout(context, posState, onClosed) {
-        if (onClosed)
-            onClosed()
+        if (posState.cart.count === 0) {
+            posState.flash("Sepet boş", true)
+            return
+        }
+        if (!checkoutSheet)
+            checkoutSheet = _component("RfidCheckoutSheet")
+        PosDialogs.showPosDialog(context, checkoutSheet, { posState: posState }, true,
+                                 () => { if (onClosed) onClosed() })
     }
 }

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// Minus, the quantity in a fixed box, plus. Holds no state of its own.
+RowLayout {
+    id: stepper
+    objectName: "qtyStepper"
+    property bool active: false
+    property int value: 1
+    property int max: 1
+    property string itemName
+    signal minus()
+    signal plus()
+
+    spacing: 4
+    RoundIconButton {
+        objectName: "qtyMinus"
+        iconName: "minus"
+        hint: "Azalt: " + stepper.itemName
+        ink: NelvoPosApp.primary
+        diameter: 40
+        enabled: stepper.active && stepper.value > 1
+        opacity: enabled ? 1 : 0.4
+        onClicked: stepper.minus()
+    }
+    Label {
+        objectName: "qtyValue"
+        Layout.preferredWidth: 28
+        horizontalAlignment: Text.AlignHCenter
+        text: stepper.value
+        font.pixelSize: 17
+        font.bold: true
+        color: stepper.active ? NelvoPosApp.onSurface : "#9aa39e"
+    }
+    RoundIconButton {
+        objectName: "qtyPlus"
+        iconName: "plus"
+        hint: "Artır: " + stepper.itemName
+        ink: NelvoPosApp.primary
+        diameter: 40
+        enabled: stepper.active && stepper.value < stepper.max
+        opacity: enabled ? 1 : 0.4
+        onClicked: stepper.plus()
+    }
+}

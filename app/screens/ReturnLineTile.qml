@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// One returnable purchase: checkbox, name over "saat · Birim … · Kalan …", and the stepper.
+// Highlighted while ticked; a tap anywhere on it ticks or unticks it.
+Rectangle {
+    id: tile
+    objectName: "returnLine"
+
+    required property int index
+    required property string productName
+    required property string detail
+    required property bool selected
+    required property var returnQty
+    required property var remainingQuantity
+    signal toggled()
+    signal checked(bool on)
+    signal minus()
+    signal plus()
+
+    implicitHeight: row.implicitHeight + 20
+    radius: 14
+    color: selected ? "#e6f4ec" : "white"
+    border.width: selected ? 2 : 1
+    border.color: selected ? NelvoPosApp.primary : "#dfe5e1"
+    Behavior on color { ColorAnimation { duration: 200 } }
+    Behavior on border.color { ColorAnimation { duration: 160 } }
+    Accessible.role: Accessible.ListItem
+    Accessible.name: productName
+
+    // Under the controls: a tap anywhere else on the line ticks or unticks it.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: tile.toggled()
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 10
+        spacing: 6
+        CheckBox {
+            objectName: "lineCheck"
+            checked: tile.selected
+            focusPolicy: Qt.NoFocus
+            Accessible.name: tile.productName
+            onToggled: tile.checked(checked)
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: tile.productName
+                font.pixelSize: 15
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "lineDetail"
+                Layout.fillWidth: true
+                text: tile.detail
+                font.pixelSize: 12
+                color: NelvoPosApp.onSurfaceVariant
+                elide: Text.ElideRight
+            }
+        }
+        QtyStepper {
+            active: tile.selected
+            value: tile.returnQty
+            max: tile.remainingQuantity
+            itemName: tile.productName
+            onMinus: tile.minus()
+            onPlus: tile.plus()
+        }
+    }
+}

@@ -1,0 +1,330 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// The return sheet: waits for a card, lists the student's returnable purchases of today, saves
+// the return and shows the refund. Its state is ReturnDialog; this card draws it.
+PosDialogCard {
+    id: card
+    objectName: "returnSheet"
+
+    property PosState posState
+    // The sales screen: a failed lookup is reported there after the sheet has closed.
+    property Item hostContext
+    readonly property alias dialog: dialog
+    readonly property bool selecting: dialog.phase === "select"
+
+    maxWidth: selecting ? 580 : 440
+    leftPadding: selecting ? 0 : 24
+    topPadding: selecting ? 0 : 24
+    rightPadding: selecting ? 0 : 24
+    bottomPadding: selecting ? 0 : 20
+    contentHeight: selecting ? Math.min(windowHeight * 0.86, 620) : other.implicitHeight
+
+    ReturnDialog {
+        id: dialog
+        posState: card.posState
+        onLookupFailed: message => {
+            const host = card.hostContext
+            PosDialogs.popPosDialog()
+            if (host && host.visible && host.Window.window)
+                PosDialogs.showPosAlertDialog(host, "İade Başarısız", message, true, null)
+        }
+        onCaptureResetRequested: {
+            capture.clear()
+            Frames.afterFrame(card, () => capture.forceActiveFocus())
+        }
+    }
+    Component.onDestruction: dialog.close()
+    Component.onCompleted: Frames.afterFrame(card, () => capture.forceActiveFocus())
+
+    // Waiting for a card, and the saved return.
+    ColumnLayout {
+        id: other
+        visible: !card.selecting
+        width: parent.width
+        spacing: 12
+
+        RfidPulse {
+            Layout.alignment: Qt.AlignHCenter
+            size: dialog.phase === "ok" ? 148 : 168
+            pulseState: dialog.phase === "ok" ? RfidPulseCanvas.Success : dialog.pulseState
+        }
+        Label {
+            objectName: "returnTitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: 22
+            font.bold: true
+            text: dialog.phase === "ok" ? "İade Kaydedildi"
+                  : dialog.processing ? "Kart okunuyor…" : "İade için Kart Okutun"
+        }
+        Label {
+            objectName: "returnSubtitle"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: NelvoPosApp.onSurfaceVariant
+            text: dialog.phase === "ok" ? dialog.studentName
+                  : dialog.processing ? "Bugünkü alışverişler getiriliyor"
+                                      : "Öğrencinin RFID kartını okuyucuya yaklaştırın"
+        }
+        RfidCaptureField {
+            id: capture
+            objectName: "returnCapture"
+            visible: dialog.phase === "wait"
+            autofocus: true
+            Layout.preferredWidth: 1
+            Layout.preferredHeight: 1
+            Accessible.name: "Kart okuyucu"
+            onSubmitted: text => dialog.lookup(text)
+        }
+        RowLayout {
+            visible: dialog.phase === "ok"
+            Layout.fillWidth: true
+            spacing: 12
+            StatTile {
+                objectName: "refundTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "İade"
+                value: dialog.refundLine
+            }
+            StatTile {
+                objectName: "newBalanceTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "Yeni bakiye"
+                value: dialog.balanceText
+            }
+        }
+        OutlinedButton {
+            objectName: "returnCancel"
+            visible: dialog.phase === "wait"
+            Layout.fillWidth: true
+            text: "İptal"
+            focusPolicy: Qt.NoFocus
+            enabled: !dialog.processing
+            Accessible.name: text
+            onClicked: PosDialogs.popPosDialog()
+        }
+        FilledButton {
+            objectName: "returnDone"
+            visible: dialog.phase === "ok"
+            Layout.fillWidth: true
+            text: "Tamam"
+            focusPolicy: Qt.NoFocus
+            Accessible.name: text
+            onClicked: PosDialogs.popPosDialog()
+        }
+    }
+
+    // Choosing the lines.
+    ColumnLayout {
+        visible: card.selecting
+        width: parent.width
+        height: card.selecting ? card.height : 0
+        spacing: 0
+
+        // Header: the student and the two controls.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 18
+            spacing: 12
+            Rectangle {
+                implicitWidth: 44
+                implicitHeight: 44
+                radius: 12
+                color: NelvoPosApp.primaryContainer
+                Rectangle { // a card
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 17
+                    radius: 3
+                    color: "transparent"
+                    border.width: 2
+                    border.color: NelvoPosApp.primary
+                    Rectangle { x: 3; y: 4; width: 18; height: 2; color: NelvoPosApp.primary }
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Label {
+                    objectName: "returnStudent"
+                    Layout.fillWidth: true
+                    text: dialog.studentName
+                    font.pixelSize: 18
+                    font.bold: true
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Label {
+                    objectName: "returnClassLine"
+                    Layout.fillWidth: true
+                    text: dialog.classLine
+                    color: NelvoPosApp.onSurfaceVariant
+                    font.pixelSize: 13
+                    elide: Text.ElideRight
+                }
+            }
+            Button {
+                id: rescan
+                objectName: "returnRescan"
+                text: "Yeniden Okut"
+                flat: true
+                focusPolicy: Qt.NoFocus
+                enabled: !dialog.processing
+                font.capitalization: Font.MixedCase
+                Accessible.name: text
+                Accessible.onPressAction: if (rescan.enabled) rescan.clicked()
+                onClicked: dialog.backToScan()
+            }
+            RoundIconButton {
+                objectName: "returnCloseIcon"
+                iconName: "close"
+                hint: "Kapat"
+                ink: NelvoPosApp.onSurfaceVariant
+                diameter: 40
+                enabled: !dialog.processing
+                onClicked: PosDialogs.popPosDialog()
+            }
+        }
+
+        // Balance strip.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            implicitHeight: 46
+            radius: 12
+            color: "#eef6f1"
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                Rectangle { // a wallet
+                    implicitWidth: 20
+                    implicitHeight: 15
+                    radius: 3
+                    color: "transparent"
+                    border.width: 2
+                    border.color: NelvoPosApp.primary
+                    Rectangle { x: 12; y: 5; width: 6; height: 5; radius: 2; color: NelvoPosApp.primary }
+                }
+                Label { text: "Güncel bakiye"; font.pixelSize: 14 }
+                Item { Layout.fillWidth: true }
+                Label {
+                    objectName: "returnBalance"
+                    text: dialog.balanceText
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: NelvoPosApp.primary
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 14
+            Layout.bottomMargin: 8
+            Label { text: "Bugünkü ürünler"; font.bold: true; font.pixelSize: 14 }
+            Item { Layout.fillWidth: true }
+            Label { text: "İade edilecekleri seçin"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: 13 }
+        }
+
+        ListView {
+            id: lineList
+            objectName: "returnLines"
+            visible: count > 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            clip: true
+            spacing: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: dialog.lines
+            delegate: ReturnLineTile {
+                width: lineList.width
+                onToggled: dialog.toggle(index)
+                onChecked: on => dialog.setSelected(index, on)
+                onMinus: dialog.minus(index)
+                onPlus: dialog.plus(index)
+            }
+            ScrollIndicator.vertical: ScrollIndicator {}
+        }
+        Rectangle {
+            objectName: "noReturnLines"
+            visible: lineList.count === 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            radius: 14
+            color: "transparent"
+            border.width: 1
+            border.color: "#dfe5e1"
+            Label {
+                anchors.centerIn: parent
+                text: "Bugün iade edilebilir ürün yok."
+                color: NelvoPosApp.onSurfaceVariant
+            }
+        }
+
+        Label {
+            objectName: "returnError"
+            visible: dialog.errorMessage !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 8
+            text: dialog.errorMessage
+            color: NelvoPosApp.error
+            wrapMode: Text.WordWrap
+            font.weight: Font.DemiBold
+        }
+
+        // Footer.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 18
+            spacing: 12
+            ColumnLayout {
+                spacing: 0
+                Label { text: "İade tutarı"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: 13 }
+                Label {
+                    objectName: "returnTotal"
+                    text: Format.money(dialog.selectedTotal)
+                    font.pixelSize: 24
+                    font.bold: true
+                    color: NelvoPosApp.onSurface
+                }
+            }
+            Item { Layout.fillWidth: true }
+            OutlinedButton {
+                objectName: "returnClose"
+                text: "Kapat"
+                focusPolicy: Qt.NoFocus
+                enabled: !dialog.processing
+                Accessible.name: text
+                onClicked: PosDialogs.popPosDialog()
+            }
+            FilledButton {
+                objectName: "returnSave"
+                text: dialog.processing ? "Kaydediliyor…" : "İadeyi Kaydet"
+                focusPolicy: Qt.NoFocus
+                enabled: dialog.canSave
+                leftPadding: 20
+                rightPadding: 20
+                Accessible.name: text
+                onClicked: dialog.save()
+            }
+        }
+    }
+}

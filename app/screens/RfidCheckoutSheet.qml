@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// The card checkout sheet: waits for the student's card, charges the cart, shows the outcome.
+// Its state is RfidCheckoutDialog; this card draws it and forwards the readings.
+PosDialogCard {
+    id: card
+    objectName: "rfidCheckoutSheet"
+
+    property PosState posState
+    readonly property alias dialog: dialog
+
+    maxWidth: 460
+    leftPadding: 28
+    topPadding: 28
+    rightPadding: 28
+    bottomPadding: 22
+
+    RfidCheckoutDialog {
+        id: dialog
+        posState: card.posState
+        onCaptureResetRequested: {
+            capture.clear()
+            capture.forceActiveFocus()
+        }
+    }
+    Component.onDestruction: dialog.close()
+    Component.onCompleted: Frames.afterFrame(card, () => capture.forceActiveFocus())
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        RfidPulse {
+            Layout.alignment: Qt.AlignHCenter
+            size: 168
+            pulseState: dialog.pulseState
+        }
+        FadingLabel {
+            objectName: "checkoutTitle"
+            Layout.fillWidth: true
+            text: dialog.title
+            key: dialog.titleKey
+            pixelSize: 22
+            bold: true
+            color: NelvoPosApp.onSurface
+        }
+        FadingLabel {
+            objectName: "checkoutSubtitle"
+            Layout.fillWidth: true
+            text: dialog.subtitle
+            key: dialog.subtitleKey
+            color: dialog.phase === "err" ? NelvoPosApp.error : NelvoPosApp.onSurfaceVariant
+        }
+
+        Rectangle {
+            objectName: "readerChip"
+            visible: dialog.phase === "wait"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: chipRow.implicitWidth + 28
+            implicitHeight: 36
+            radius: 18
+            color: "#eef6f1"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: dialog.statusText
+            RowLayout {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 8
+                Rectangle {
+                    implicitWidth: 10
+                    implicitHeight: 10
+                    radius: 5
+                    color: dialog.processing ? "#00897b" : NelvoPosApp.success
+                }
+                Label {
+                    objectName: "readerStatus"
+                    text: dialog.statusText
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: NelvoPosApp.onSurface
+                    Accessible.ignored: true
+                }
+            }
+        }
+        RfidCaptureField {
+            id: capture
+            objectName: "cardCapture"
+            visible: dialog.phase === "wait"
+            autofocus: true
+            Layout.preferredWidth: 1
+            Layout.preferredHeight: 1
+            Accessible.name: "Kart okuyucu"
+            onSubmitted: text => dialog.submit(text)
+        }
+
+        RowLayout {
+            visible: dialog.phase === "ok"
+            Layout.fillWidth: true
+            spacing: 12
+            StatTile {
+                objectName: "spentTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "Harcanan"
+                value: dialog.spentText
+            }
+            StatTile {
+                objectName: "balanceTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "Kalan"
+                value: dialog.balanceText
+            }
+        }
+
+        OutlinedButton {
+            objectName: "checkoutCancel"
+            visible: dialog.phase === "wait"
+            Layout.fillWidth: true
+            text: "İptal"
+            focusPolicy: Qt.NoFocus
+            enabled: !dialog.processing
+            Accessible.name: text
+            onClicked: PosDialogs.popPosDialog()
+        }
+        FilledButton {
+            objectName: "checkoutDone"
+            visible: dialog.phase === "ok"
+            Layout.fillWidth: true
+            text: "Tamam"
+            focusPolicy: Qt.NoFocus
+            Accessible.name: text
+            onClicked: PosDialogs.popPosDialog()
+        }
+        RowLayout {
+            visible: dialog.phase === "err"
+            Layout.fillWidth: true
+            spacing: 12
+            OutlinedButton {
+                objectName: "checkoutRetry"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Tekrar Dene"
+                focusPolicy: Qt.NoFocus
+                Accessible.name: text
+                onClicked: dialog.retry()
+            }
+            FilledButton {
+                objectName: "checkoutClose"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Kapat"
+                focusPolicy: Qt.NoFocus
+                Accessible.name: text
+                onClicked: PosDialogs.popPosDialog()
+            }
+        }
+    }
+}

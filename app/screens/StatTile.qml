@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// A small label over a large value.
+Rectangle {
+    id: tile
+    property string label
+    property string value
+    readonly property alias valueText: valueLabel.text
+
+    implicitHeight: column.implicitHeight + 24
+    radius: 14
+    color: "#f1f7f3"
+    border.width: 1
+    border.color: "#dbe7df"
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label + ": " + value
+
+    ColumnLayout {
+        id: column
+        anchors.centerIn: parent
+        spacing: 2
+        Label {
+            Layout.alignment: Qt.AlignHCenter
+            text: tile.label
+            color: NelvoPosApp.onSurfaceVariant
+            font.pixelSize: 13
+            Accessible.ignored: true
+        }
+        Label {
+            id: valueLabel
+            objectName: "statValue"
+            Layout.alignment: Qt.AlignHCenter
+            text: tile.value
+            color: NelvoPosApp.onSurface
+            font.pixelSize: 22
+            font.bold: true
+            Accessible.ignored: true
+        }
+    }
+}

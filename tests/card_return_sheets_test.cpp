@@ -1,0 +1,317 @@
+#include "json_literal.h"
+#include "pos_fixture.h"
+#include "screens/return_dialog.h"
+#include "screens/rfid_checkout_dialog.h"
+#include "widgets/rfid_pulse_canvas.h"
+
+#include <QTest>
+
+using namespace nelvo;
+using namespace nelvo::test;
+
+namespace {
+
+Json parsed(const QByteArray& text) {
+    return Json::parse(text.toStdString());
+}
+
+// A card sale over a cart of 12.5 against a scripted server.
+struct CheckoutFixture : PosFixture {
+    RfidCheckoutDialog dialog;
+    CheckoutFixture() {
+        pos->addProduct(PosFixture::product(4, "Simit", 12.5));
+        dialog.setPosState(pos.get());
+    }
+    void answer(int status, const QByteArray& body, int delayMs = 0) {
+        route({{"/api/pos/checkout", ScriptedReply::json(status, body, delayMs)},
+               {"/api/pos/favorites", ScriptedReply::json(200, j("{'products':[],'categories':[]}"))}});
+    }
+};
+
+} // namespace
+
+class CardReturnSheetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cardSaleSucceeds_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("spent");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("full") << j("{'sale':{'student':'Ayşe Yılmaz','total':12.5,'balance':237.5}}")
+                              << u"Ayşe Yılmaz"_qs << u"₺12,50"_qs << u"₺237,50"_qs;
+        QTest::newRow("no sale") << j("{'ok':true}") << u"Ödeme tamamlandı"_qs << u"₺0,00"_qs
+                                 << u"₺0,00"_qs;
+        QTest::newRow("sale not an object") << j("{'sale':[1]}") << u"Ödeme tamamlandı"_qs
+                                            << u"₺0,00"_qs << u"₺0,00"_qs;
+        QTest::newRow("totals not numbers")
+            << j("{'sale':{'student':42,'total':'12','balance':null}}") << u"42"_qs << u"₺0,00"_qs
+            << u"₺0,00"_qs;
+    }
+    void cardSaleSucceeds() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, spent);
+        QFETCH(QString, left);
+        CheckoutFixture f;
+        f.answer(200, reply, 100);
+        QCOMPARE(f.dialog.statusText(), u"Okuyucu hazır · ₺12,50"_qs);
+        QCOMPARE(f.dialog.title(), u"Kart Okutun"_qs);
+        f.dialog.submit(u"  04A1B2C3 "_qs);
+        QVERIFY(f.dialog.processing());
+        QCOMPARE(f.dialog.title(), u"Kart okunuyor…"_qs);
+        QCOMPARE(f.dialog.subtitle(), u"Ödeme işleniyor, lütfen bekleyin"_qs);
+        QCOMPARE(f.dialog.statusText(), u"İşleniyor"_qs);
+        QCOMPARE(f.dialog.pulseState(), int(RfidPulseCanvas::Busy));
+        f.dialog.submit(u"04D4E5F6"_qs); // a second card meanwhile
+        QTRY_COMPARE(f.dialog.phase(), u"ok"_qs);
+        QCOMPARE(f.dialog.title(), u"Satış Başarılı"_qs);
+        QCOMPARE(f.dialog.subtitle(), subtitle);
+        QCOMPARE(f.dialog.spentText(), spent);
+        QCOMPARE(f.dialog.balanceText(), left);
+        QCOMPARE(f.dialog.pulseState(), int(RfidPulseCanvas::Success));
+        QVERIFY(!f.dialog.processing());
+        QCOMPARE(f.pos->itemCount(), 0);
+        const QList<QByteArray> sent = f.paths();
+        QCOMPARE(sent.count("/api/pos/checkout"), 1);
+        for (const RecordedRequest& r : f.server.requests())
+            if (r.path == "/api/pos/checkout")
+                QCOMPARE(parsed(r.body)["rfid_uid"].get<std::string>(), std::string("04A1B2C3"));
+    }
+
+    void cardSaleRefusedThenRetried() {
+        CheckoutFixture f;
+        f.dialog.submit(u"   "_qs); // blanks: nothing
+        QVERIFY(!f.dialog.processing());
+        QCOMPARE(f.server.requests().size(), 0);
+
+        f.answer(422, j("{'message':'Yetersiz bakiye.'}"));
+        f.dialog.submit(u"04C1D2E3"_qs);
+        QTRY_COMPARE(f.dialog.phase(), u"err"_qs);
+        QCOMPARE(f.dialog.title(), u"Satış Başarısız"_qs);
+        QCOMPARE(f.dialog.subtitle(), u"Yetersiz bakiye."_qs);
+        QCOMPARE(f.dialog.pulseState(), int(RfidPulseCanvas::Error));
+        QCOMPARE(f.pos->itemCount(), 1); // the cart stays
+        f.dialog.submit(u"04C1D2E3"_qs); // not while the failure shows
+        QTest::qWait(50);
+        QCOMPARE(f.server.requests().size(), 1);
+
+        QSignalSpy reset(&f.dialog, &RfidCheckoutDialog::captureResetRequested);
+        f.dialog.retry();
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(f.dialog.phase(), u"wait"_qs);
+        QCOMPARE(f.dialog.title(), u"Kart Okutun"_qs);
+        QCOMPARE(f.dialog.errorMessage(), QString());
+    }
+
+    // Closed while the sale is out: the sale completes, nothing more is shown.
+    void closedWhileCharging() {
+        CheckoutFixture f;
+        f.answer(200, j("{'sale':{'total':12.5}}"), 200);
+        f.dialog.submit(u"04A1B2C3"_qs);
+        f.dialog.close();
+        QTRY_COMPARE(f.pos->itemCount(), 0);
+        QTest::qWait(50);
+        QCOMPARE(f.dialog.phase(), u"wait"_qs);
+    }
+
+    void lookupReplies_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("classLine");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("firstLine"); // name | detail | remaining
+        const QString today = u"Bugünkü alışverişler"_qs;
+        QTest::newRow("full")
+            << j("{'student':{'rfid_uid':'04A1','name':'Ayşe','class_name':'9-A',"
+                 "'balance_formatted':'₺250,00'},'items':[{'sale_item_id':5,'product_name':'Çay',"
+                 "'unit_price':7.5,'remaining_quantity':3,'sold_at':'12:40'}]}")
+            << false << "04A1" << "Ayşe" << u"9-A · Bugünkü alışverişler"_qs << "₺250,00"
+            << u"Çay|12:40 · Birim ₺7,50 · Kalan 3|3"_qs;
+        QTest::newRow("defaults")
+            << j("{'student':{},'items':[{'sale_item_id':6}]}") << false << "04XX" << "Öğrenci"
+            << today << "₺0,00" << u"Ürün|--:-- · Birim ₺0,00 · Kalan 1|1"_qs;
+        QTest::newRow("balance as a number, empty class, text from a number")
+            << j("{'student':{'name':7,'class_name':'','balance':12.5},'items':null}") << false
+            << "04XX" << "7" << today << "₺12,50" << QString();
+        QTest::newRow("zero and negative remaining")
+            << j("{'student':{},'items':[{'sale_item_id':1,'remaining_quantity':0},"
+                 "{'sale_item_id':2,'remaining_quantity':-2}]}")
+            << false << "04XX" << "Öğrenci" << today << "₺0,00"
+            << u"Ürün|--:-- · Birim ₺0,00 · Kalan 1|1"_qs;
+        QTest::newRow("no student") << j("{'items':[]}") << true << "" << "" << "" << "" << "";
+        QTest::newRow("student not an object")
+            << j("{'student':'x'}") << true << "" << "" << "" << "" << "";
+        QTest::newRow("items not a list")
+            << j("{'student':{},'items':{}}") << true << "" << "" << "" << "" << "";
+        QTest::newRow("item not an object")
+            << j("{'student':{},'items':[3]}") << true << "" << "" << "" << "" << "";
+        QTest::newRow("item without its id")
+            << j("{'student':{},'items':[{'product_name':'Çay'}]}") << true << "" << "" << ""
+            << "" << "";
+        QTest::newRow("price not a number")
+            << j("{'student':{},'items':[{'sale_item_id':1,'unit_price':'7'}]}") << true << ""
+            << "" << "" << "" << "";
+        QTest::newRow("balance not a number")
+            << j("{'student':{'balance':'5'}}") << true << "" << "" << "" << "" << "";
+    }
+    void lookupReplies() {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, fails);
+        QFETCH(QString, uid);
+        QFETCH(QString, name);
+        QFETCH(QString, classLine);
+        QFETCH(QString, balance);
+        QFETCH(QString, firstLine);
+        PosFixture f;
+        f.route({{"/api/pos/returns/lookup", ScriptedReply::json(200, reply)}});
+        ReturnDialog dialog;
+        dialog.setPosState(f.pos.get());
+        QSignalSpy failed(&dialog, &ReturnDialog::lookupFailed);
+        dialog.lookup(u" 04XX "_qs);
+        QTRY_VERIFY(!dialog.processing());
+        if (fails) {
+            QCOMPARE(failed.size(), 1);
+            QCOMPARE(failed.first().first().toString(), u"Bağlantı hatası."_qs);
+            return;
+        }
+        QCOMPARE(dialog.phase(), u"select"_qs);
+        QCOMPARE(*dialog.cardUid(), uid);
+        QCOMPARE(dialog.studentName(), name);
+        QCOMPARE(dialog.classLine(), classLine);
+        QCOMPARE(dialog.balanceText(), balance);
+        if (firstLine.isEmpty()) {
+            QCOMPARE(dialog.lines()->rowCount(), 0);
+            QVERIFY(!dialog.canSave());
+            return;
+        }
+        const QModelIndex first = dialog.lines()->index(0);
+        QCOMPARE(QStringList({first.data(ReturnLineModel::ProductNameRole).toString(),
+                              first.data(ReturnLineModel::DetailRole).toString(),
+                              first.data(ReturnLineModel::RemainingRole).toString()})
+                     .join(u'|'),
+                 firstLine);
+    }
+
+    void lookupRefused() {
+        PosFixture f;
+        f.route({{"/api/pos/returns/lookup",
+                  ScriptedReply::json(404, j("{'message':'Kart bulunamadı.'}"))}});
+        ReturnDialog dialog;
+        dialog.setPosState(f.pos.get());
+        QSignalSpy failed(&dialog, &ReturnDialog::lookupFailed);
+        dialog.lookup(u"   "_qs);
+        QCOMPARE(f.server.requests().size(), 0);
+        dialog.lookup(u"04XX"_qs);
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), u"Kart bulunamadı."_qs);
+    }
+
+    // Choosing lines and quantities, the total and the request.
+    void selectionAndSave() {
+        PosFixture f;
+        f.route({{"/api/pos/returns/lookup",
+                  ScriptedReply::json(200, j("{'student':{'name':'Ayşe','balance_formatted':'₺100,00'},"
+                                             "'items':[{'sale_item_id':11,'unit_price':7.5,"
+                                             "'remaining_quantity':3},{'sale_item_id':12,"
+                                             "'unit_price':9},{'sale_item_id':13,'unit_price':4}]}"))},
+                 {"/api/pos/returns", ScriptedReply::json(422, j("{'message':'İade süresi doldu.'}"))},
+                 {"/api/pos/favorites", ScriptedReply::json(200, j("{'products':[],'categories':[]}"))}});
+        ReturnDialog d;
+        d.setPosState(f.pos.get());
+        d.lookup(u"04XX"_qs);
+        QTRY_COMPARE(d.phase(), u"select"_qs);
+        QVERIFY(!d.canSave());
+        QCOMPARE(d.selectedTotal(), 0.0);
+
+        const auto can = [&](int row, ReturnLineModel::Role role) {
+            return d.lines()->index(row).data(role).toBool();
+        };
+        d.plus(0); // not ticked: nothing
+        QCOMPARE(d.lines()->lines()[0].returnQty, 1);
+        d.toggle(0);
+        QVERIFY(!can(0, ReturnLineModel::CanMinusRole));
+        d.plus(0);
+        d.plus(0);
+        QCOMPARE(d.lines()->lines()[0].returnQty, 3);
+        QVERIFY(!can(0, ReturnLineModel::CanPlusRole));
+        d.plus(0);
+        QCOMPARE(d.lines()->lines()[0].returnQty, 3);
+        d.minus(0);
+        d.setSelected(2, true);
+        QCOMPARE(d.selectedTotal(), 19.0); // 2 × 7.50 + 1 × 4.00
+        QVERIFY(d.canSave());
+        d.toggle(0);
+        QCOMPARE(d.lines()->lines()[0].returnQty, 2); // kept while unticked
+        QCOMPARE(d.selectedTotal(), 4.0);
+        d.toggle(0);
+        QCOMPARE(QString::fromStdString(d.requestItems().dump()),
+                 u"[{\"sale_item_id\":11,\"quantity\":2},{\"sale_item_id\":13,\"quantity\":1}]"_qs);
+
+        d.save();
+        QVERIFY(d.processing());
+        QVERIFY(!d.canSave());
+        QTRY_VERIFY(!d.processing());
+        QCOMPARE(d.errorMessage(), u"İade süresi doldu."_qs);
+        QCOMPARE(d.phase(), u"select"_qs);
+        QCOMPARE(d.selectedTotal(), 19.0);
+
+        QSignalSpy reset(&d, &ReturnDialog::captureResetRequested);
+        d.backToScan();
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(d.phase(), u"wait"_qs);
+        QCOMPARE(d.errorMessage(), QString());
+        QCOMPARE(d.lines()->rowCount(), 0);
+        QVERIFY(!d.cardUid());
+    }
+
+    void saveReplies_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("refund");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("formatted") << j("{'refund_total_formatted':'₺19,00','refund_total':1,"
+                                        "'student':{'balance_formatted':'₺119,00','name':'A.Y.'}}")
+                                   << u"+₺19,00"_qs << u"₺119,00"_qs << u"A.Y."_qs;
+        QTest::newRow("a number") << j("{'refund_total':19}") << u"+₺19,00"_qs << u"₺100,00"_qs
+                                  << u"Ayşe"_qs;
+        QTest::newRow("neither") << j("{'student':'x'}") << u"+₺0,00"_qs << u"₺100,00"_qs
+                                 << u"Ayşe"_qs;
+        QTest::newRow("not a number: no amount, the student unread")
+            << j("{'refund_total':'19','student':{'balance_formatted':'₺1,00'}}") << u"—"_qs
+            << u"₺100,00"_qs << u"Ayşe"_qs;
+    }
+    void saveReplies() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, refund);
+        QFETCH(QString, balance);
+        QFETCH(QString, name);
+        PosFixture f;
+        f.route({{"/api/pos/returns/lookup",
+                  ScriptedReply::json(200, j("{'student':{'rfid_uid':'U1','name':'Ayşe',"
+                                             "'balance_formatted':'₺100,00'},"
+                                             "'items':[{'sale_item_id':11,'unit_price':19}]}"))},
+                 {"/api/pos/returns", ScriptedReply::json(200, reply)},
+                 {"/api/pos/favorites", ScriptedReply::json(200, j("{'products':[],'categories':[]}"))}});
+        ReturnDialog d;
+        d.setPosState(f.pos.get());
+        d.lookup(u"04XX"_qs);
+        QTRY_COMPARE(d.phase(), u"select"_qs);
+        d.toggle(0);
+        d.save();
+        QTRY_COMPARE(d.phase(), u"ok"_qs);
+        QCOMPARE(d.refundLine(), refund);
+        QCOMPARE(d.balanceText(), balance);
+        QCOMPARE(d.studentName(), name);
+        // The card of the lookup's reply, and the favourites reloaded after the return.
+        const RecordedRequest& sent = f.server.requests().at(1);
+        QCOMPARE(sent.path, QByteArray("/api/pos/returns"));
+        QCOMPARE(parsed(sent.body)["rfid_uid"].get<std::string>(), std::string("U1"));
+        QCOMPARE(f.server.requests().at(2).path, QByteArray("/api/pos/favorites"));
+    }
+};
+
+QTEST_MAIN(CardReturnSheetsTest)
+#include "card_return_sheets_test.moc"
