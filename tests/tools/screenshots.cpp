@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     if (QFile png(QStringLiteral(NELVO_ASSETS "/brand/logo.png")); png.open(QIODevice::ReadOnly))
         picture = png.readAll();
     bool emptyList = false;
+    bool cardRefused = false;
     server.setHandler([&](const RecordedRequest& request) {
         if (request.path == "/api/pos/me")
             return ScriptedReply::json(200, j("{'user':{'id':3,'name':'Kantin Kasa 1'}}"));
@@ -137,6 +138,25 @@ int main(int argc, char** argv) {
         if (request.path == "/api/pos/catalog") // the quick-sale products starred
             return ScriptedReply::json(200, salesFavorites(server.baseUrl())
                                                 .replace("\"category_id\"", "\"is_favorite\":true,\"category_id\""));
+        if (request.path == "/api/pos/checkout")
+            return cardRefused
+                       ? ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"))
+                       : ScriptedReply::json(200, j("{'sale':{'student':'Ayşe Yılmaz','total':47.5,"
+                                                    "'balance':202.5}}"));
+        if (request.path == "/api/pos/returns/lookup")
+            return ScriptedReply::json(
+                200, j("{'student':{'rfid_uid':'04A1B2C3','name':'Ayşe Yılmaz','class_name':'9-A',"
+                       "'balance_formatted':'₺202,50'},'items':["
+                       "{'sale_item_id':1,'product_name':'Ayran','unit_price':7.5,"
+                       "'remaining_quantity':2,'sold_at':'10:42'},"
+                       "{'sale_item_id':2,'product_name':'Simit','unit_price':12.5,"
+                       "'remaining_quantity':1,'sold_at':'10:42'},"
+                       "{'sale_item_id':3,'product_name':'Çay','unit_price':5,"
+                       "'remaining_quantity':3,'sold_at':'12:15'}]}"));
+        if (request.path == "/api/pos/returns")
+            return ScriptedReply::json(
+                200, j("{'refund_total':27.5,'refund_total_formatted':'₺27,50',"
+                       "'student':{'name':'Ayşe Yılmaz','balance_formatted':'₺230,00'}}"));
         if (request.path == "/api/pos/checkout/cash")
             return ScriptedReply::json(200, j("{'sale':{'id':9,'total':12.5}}"));
         if (request.path == "/img/p.png")
@@ -188,6 +208,50 @@ int main(int argc, char** argv) {
             QTest::qWait(500);
         });
     }
+    const auto typeReading = [](QQuickView& view, const char* reading) {
+        for (const char* c = reading; *c; ++c)
+            QTest::keyClick(&view, *c);
+        QTest::keyClick(&view, Qt::Key_Return);
+    };
+    const auto cardSheet = [&](const QString& name, const char* reading) {
+        return shoot(folder, name, {1366, 768}, [&](QQuickView& view) {
+            PosState* state = salesState(view);
+            if (!state)
+                return;
+            state->addProductById(3);
+            state->addProductById(4);
+            openSheet(view, QStringLiteral("sheets.showRfidCheckout(screen, screen.posState, null)"));
+            QTest::qWait(500);
+            if (reading)
+                typeReading(view, reading);
+        });
+    };
+    ok &= cardSheet(QStringLiteral("card-sheet-waiting-1366x768"), nullptr);
+    ok &= cardSheet(QStringLiteral("card-sheet-success-1366x768"), "04A1B2C3");
+    cardRefused = true;
+    ok &= cardSheet(QStringLiteral("card-sheet-failed-1366x768"), "04C1D2E3");
+    const auto returnSheet = [&](const QString& name, bool save) {
+        return shoot(folder, name, {1366, 768}, [&](QQuickView& view) {
+            if (!salesState(view))
+                return;
+            openSheet(view, QStringLiteral("sheets.showReturnSheet(screen, screen.posState)"));
+            QTest::qWait(500);
+            typeReading(view, "04A1B2C3");
+            QTest::qWait(300);
+            auto* sheet = view.rootObject()->window()->contentItem()->findChild<QQuickItem*>(
+                QStringLiteral("returnSheet"));
+            auto* dialog = sheet ? sheet->property("dialog").value<QObject*>() : nullptr;
+            if (!dialog)
+                return;
+            QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(int, 0));
+            QMetaObject::invokeMethod(dialog, "plus", Q_ARG(int, 0));
+            QMetaObject::invokeMethod(dialog, "toggle", Q_ARG(int, 1));
+            if (save)
+                QMetaObject::invokeMethod(dialog, "save");
+        });
+    };
+    ok &= returnSheet(QStringLiteral("return-sheet-selection-1366x768"), false);
+    ok &= returnSheet(QStringLiteral("return-sheet-result-1366x768"), true);
     emptyList = true;
     ok &= shoot(folder, QStringLiteral("sales-empty-1366x768"), {1366, 768}, [&](QQuickView&) {
         QTest::qWait(400);

@@ -1,0 +1,178 @@
+#include "dev_server_fixture.h"
+#include "nelvo_pos_app.h"
+#include "services/fixed_device_info.h"
+#include "services/memory_credential_store.h"
+#include "services/memory_settings_store.h"
+#include "state/auth_state.h"
+#include "state/pos_state.h"
+#include "view_fixture.h"
+
+#include <QAccessible>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
+
+using namespace nelvo;
+using namespace nelvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The terminal paired with the development backend and its demo data, on the sales screen.
+// Card readings are typed into the window as the reader types them.
+struct DemoTerminal {
+    DevServerFixture backend;
+    MemorySettingsStore settings;
+    MemoryCredentialStore credentials;
+    FixedDeviceInfo device;
+    std::unique_ptr<AuthState> auth;
+    QQuickView view;
+
+    DemoTerminal() {
+        auth = std::make_unique<AuthState>(
+            settings, credentials, device,
+            AuthState::Options{backend.baseUrl(), 1h, ApiTimeouts{3000ms, 3000ms}});
+        AuthState::setInstance(auth.get());
+        QTRY_VERIFY(!auth->loading());
+        QCoro::waitFor(auth->activate(QString::fromLatin1(DevServerFixture::kSetupCode)));
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1366, 768);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+        view.show();
+        view.requestActivate();
+        if (!QTest::qWaitForWindowActive(&view))
+            qFatal("no window");
+        QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());
+    }
+
+    QQuickItem* find(const char* name) { return findVisible(view.contentItem(), QString::fromLatin1(name)); }
+    QString text(const char* name) { return find(name)->property("text").toString(); }
+    PosState* pos() { return find("posScreen")->property("posState").value<PosState*>(); }
+    void tap(const char* name) {
+        QTRY_VERIFY2(find(name), name);
+        QTest::qWait(30);
+        nelvo::test::tap(view, find(name));
+    }
+    void read(const QString& card) {
+        typeText(&view, card);
+        QTest::keyClick(&view, Qt::Key_Return);
+    }
+    // The sales screen's scan, then its product in the cart.
+    void scan(const QString& barcode, int items) {
+        read(barcode);
+        QTRY_COMPARE(pos()->itemCount(), items);
+    }
+    QString fading(const char* name) {
+        // The label that is fading in (or shown).
+        for (QQuickItem* label : find(name)->childItems())
+            if (label->opacity() >= 0.5)
+                return label->property("text").toString();
+        return QString();
+    }
+};
+
+} // namespace
+
+class CardReturnViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { NelvoPosApp::applyApplicationLook(); }
+
+    void cardSaleAndTooLittleBalance() {
+        DemoTerminal t;
+        t.scan(QStringLiteral("8690000000011"), 1);
+        t.tap("cardButton");
+        QTRY_VERIFY(t.find("rfidCheckoutSheet"));
+        QTRY_VERIFY(t.find("cardCapture")->hasActiveFocus());
+        QTRY_COMPARE(t.text("readerStatus"), u"Okuyucu hazır · ₺10,00"_qs);
+
+        // Blanks stay in the field and change nothing.
+        t.read(QStringLiteral("  "));
+        QTest::qWait(100);
+        QCOMPARE(t.text("cardCapture"), u"  "_qs);
+        QTRY_COMPARE(t.fading("checkoutTitle"), u"Kart Okutun"_qs);
+
+        // The card with ₺5: refused; the cart stays.
+        t.read(QStringLiteral("04C1D2E3"));
+        QTRY_COMPARE(t.fading("checkoutTitle"), u"Satış Başarısız"_qs);
+        QTRY_COMPARE(t.fading("checkoutSubtitle"), u"Yetersiz bakiye."_qs);
+        QCOMPARE(t.pos()->itemCount(), 1);
+        t.tap("checkoutRetry");
+        QTRY_COMPARE(t.fading("checkoutTitle"), u"Kart Okutun"_qs);
+        QTRY_VERIFY(t.find("cardCapture")->hasActiveFocus());
+        QCOMPARE(t.text("cardCapture"), QString());
+
+        // Ayşe's card: sold.
+        t.read(QStringLiteral("04A1B2C3"));
+        QTRY_COMPARE(t.fading("checkoutTitle"), u"Satış Başarılı"_qs);
+        QTRY_COMPARE(t.fading("checkoutSubtitle"), u"Ayşe Yılmaz"_qs);
+        QCOMPARE(t.find("spentTile")->property("valueText").toString(), u"₺10,00"_qs);
+        QCOMPARE(t.find("balanceTile")->property("valueText").toString(), u"₺240,00"_qs);
+        QCOMPARE(t.pos()->itemCount(), 0);
+        t.tap("checkoutDone");
+        QTRY_VERIFY(!t.find("rfidCheckoutSheet"));
+        QTRY_VERIFY(t.find("scanField")->hasActiveFocus());
+    }
+
+    void cardSaleOfflineOpensNothing() {
+        DemoTerminal t;
+        t.scan(QStringLiteral("8690000000011"), 1);
+        t.auth->markOffline();
+        t.tap("cardButton");
+        QTRY_COMPARE(t.pos()->messageText(), u"Kart satışı için internet bağlantısı gerekli."_qs);
+        QTest::qWait(100);
+        QVERIFY(!t.find("rfidCheckoutSheet"));
+    }
+
+    // Today's purchases of a demo card go back onto the balance.
+    void returnOfTodaysPurchases() {
+        DemoTerminal t;
+        t.tap("returnButton");
+        QTRY_VERIFY(t.find("returnSheet"));
+        QTRY_VERIFY(t.find("returnCapture")->hasActiveFocus());
+        QCOMPARE(t.text("returnTitle"), u"İade için Kart Okutun"_qs);
+        t.read(QStringLiteral("04A1B2C3"));
+        QTRY_VERIFY(t.find("returnStudent"));
+        QCOMPARE(t.text("returnStudent"), u"Ayşe Yılmaz"_qs);
+        QCOMPARE(t.text("returnClassLine"), u"9-A · Bugünkü alışverişler"_qs);
+        QCOMPARE(t.text("returnBalance"), u"₺250,00"_qs);
+        QVERIFY(!t.find("returnSave")->isEnabled());
+
+        QQuickItem* lines = t.find("returnLines");
+        QVERIFY(lines && lines->property("count").toInt() > 0);
+        QQuickItem* first = nullptr;
+        QTRY_VERIFY((QMetaObject::invokeMethod(lines, "itemAtIndex",
+                                               Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0)),
+                     first != nullptr));
+        QTest::qWait(50);
+        nelvo::test::tap(t.view, findVisible(first, QStringLiteral("lineCheck")));
+        QTRY_VERIFY(t.find("returnSave")->isEnabled());
+        QVERIFY(t.text("returnTotal") != u"₺0,00"_qs);
+        const QString refund = t.text("returnTotal");
+        t.tap("returnSave");
+        QTRY_VERIFY(t.find("refundTile"));
+        QCOMPARE(t.text("returnTitle"), u"İade Kaydedildi"_qs);
+        QCOMPARE(t.find("refundTile")->property("valueText").toString(), u"+"_qs + refund);
+        QVERIFY(t.find("newBalanceTile")->property("valueText").toString() != u"₺250,00"_qs);
+        t.tap("returnDone");
+        QTRY_VERIFY(!t.find("returnSheet"));
+    }
+
+    void unknownCardClosesTheSheetWithANotice() {
+        DemoTerminal t;
+        t.tap("returnButton");
+        QTRY_VERIFY(t.find("returnCapture") && t.find("returnCapture")->hasActiveFocus());
+        t.read(QStringLiteral("FFFFFFFF"));
+        QTRY_VERIFY(!t.find("returnSheet"));
+        QTRY_VERIFY(t.find("posAlertCard"));
+        QCOMPARE(t.find("posAlertCard")->property("title").toString(), u"İade Başarısız"_qs);
+        QVERIFY(!t.find("posAlertCard")->property("message").toString().isEmpty());
+    }
+};
+
+QTEST_MAIN(CardReturnViewTest)
+#include "card_return_view_test.moc"
