@@ -156,6 +156,11 @@ private slots:
             << "" << "" << "" << "";
         QTest::newRow("balance not a number")
             << j("{'student':{'balance':'5'}}") << true << "" << "" << "" << "" << "";
+        QTest::newRow("balance not a number beside its text")
+            << j("{'student':{'balance':'5','balance_formatted':'₺5,00'}}") << true << "" << ""
+            << "" << "" << "";
+        QTest::newRow("empty items") << j("{'student':{},'items':[]}") << false << "04XX"
+                                     << "Öğrenci" << today << "₺0,00" << QString();
     }
     void lookupReplies() {
         QFETCH(QByteArray, reply);
@@ -185,6 +190,7 @@ private slots:
         if (firstLine.isEmpty()) {
             QCOMPARE(dialog.lines()->rowCount(), 0);
             QVERIFY(!dialog.canSave());
+            QCOMPARE(dialog.selectedTotal(), 0.0);
             return;
         }
         const QModelIndex first = dialog.lines()->index(0);
@@ -257,6 +263,15 @@ private slots:
         QCOMPARE(d.errorMessage(), u"İade süresi doldu."_qs);
         QCOMPARE(d.phase(), u"select"_qs);
         QCOMPARE(d.selectedTotal(), 19.0);
+        // The lookup gave no card id: the trimmed reading went with the return.
+        QCOMPARE(parsed(f.server.requests().at(1).body)["rfid_uid"].get<std::string>(),
+                 std::string("04XX"));
+
+        // Unticking every line: nothing to save, nothing to refund.
+        d.toggle(0);
+        d.toggle(2);
+        QVERIFY(!d.canSave());
+        QCOMPARE(d.selectedTotal(), 0.0);
 
         QSignalSpy reset(&d, &ReturnDialog::captureResetRequested);
         d.backToScan();
@@ -265,6 +280,12 @@ private slots:
         QCOMPARE(d.errorMessage(), QString());
         QCOMPARE(d.lines()->rowCount(), 0);
         QVERIFY(!d.cardUid());
+
+        // A new card: a fresh lookup.
+        d.lookup(u"04YY"_qs);
+        QTRY_COMPARE(d.phase(), u"select"_qs);
+        QCOMPARE(f.paths().count("/api/pos/returns/lookup"), 2);
+        QCOMPARE(d.lines()->lines()[0].returnQty, 1);
     }
 
     void saveReplies_data() {

@@ -118,6 +118,22 @@ private slots:
         QTRY_VERIFY(t.find("scanField")->hasActiveFocus());
     }
 
+    // Closed by a tap outside while the card is read: the sale still completes.
+    void closedDuringTheSale() {
+        DemoTerminal t;
+        t.scan(QStringLiteral("8690000000011"), 1);
+        t.tap("cardButton");
+        QTRY_VERIFY(t.find("cardCapture") && t.find("cardCapture")->hasActiveFocus());
+        t.backend.faults.latencyMs = 600;
+        t.read(QStringLiteral("04A1B2C3"));
+        QTRY_COMPARE(t.fading("checkoutTitle"), u"Kart okunuyor…"_qs);
+        QVERIFY(!t.find("checkoutCancel")->isEnabled());
+        QTest::mouseClick(&t.view, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!t.find("rfidCheckoutSheet"));
+        QTRY_COMPARE(t.pos()->itemCount(), 0);
+        t.backend.faults.latencyMs = 0;
+    }
+
     void cardSaleOfflineOpensNothing() {
         DemoTerminal t;
         t.scan(QStringLiteral("8690000000011"), 1);
@@ -160,6 +176,18 @@ private slots:
         QVERIFY(t.find("newBalanceTile")->property("valueText").toString() != u"₺250,00"_qs);
         t.tap("returnDone");
         QTRY_VERIFY(!t.find("returnSheet"));
+    }
+
+    // A student without purchases today.
+    void nothingToReturn() {
+        DemoTerminal t;
+        t.tap("returnButton");
+        QTRY_VERIFY(t.find("returnCapture") && t.find("returnCapture")->hasActiveFocus());
+        t.read(QStringLiteral("0478A9B0"));
+        QTRY_VERIFY(t.find("noReturnLines"));
+        QCOMPARE(t.text("returnTotal"), u"₺0,00"_qs);
+        QVERIFY(!t.find("returnSave")->isEnabled());
+        QCOMPARE(t.text("returnClassLine"), u"11-C · Bugünkü alışverişler"_qs);
     }
 
     void unknownCardClosesTheSheetWithANotice() {

@@ -49,6 +49,7 @@ Rectangle {
             objectName: "minusButton"
             iconName: "minus"
             hint: "Azalt: " + line.name
+            showHint: false
             onClicked: line.minus()
         }
         Label {
@@ -64,6 +65,7 @@ Rectangle {
             objectName: "plusButton"
             iconName: "plus"
             hint: "Artır: " + line.name
+            showHint: false
             onClicked: line.plus()
         }
     }

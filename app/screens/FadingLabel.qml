@@ -15,6 +15,8 @@ Item {
     Accessible.name: text
 
     property bool showingFront: true
+    // Not bound: a label keeps its text while it fades out.
+    Component.onCompleted: front.text = fading.text
     // A new key: the other label takes the text and fades in while this one fades out.
     onKeyChanged: {
         (showingFront ? back : front).text = fading.text
@@ -30,7 +32,6 @@ Item {
         id: front
         objectName: "fadingText"
         width: parent.width
-        text: fading.text
         opacity: fading.showingFront ? 1 : 0
         visible: opacity > 0
         horizontalAlignment: Text.AlignHCenter

@@ -3,11 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import NelvoPos
 
-// Minus, the quantity in a fixed box, plus. Holds no state of its own.
+// Minus, the quantity in a fixed box, plus; `enabled` while its line is ticked. Holds no state
+// of its own.
 RowLayout {
     id: stepper
     objectName: "qtyStepper"
-    property bool active: false
     property int value: 1
     property int max: 1
     property string itemName
@@ -21,7 +21,8 @@ RowLayout {
         hint: "Azalt: " + stepper.itemName
         ink: NelvoPosApp.primary
         diameter: 40
-        enabled: stepper.active && stepper.value > 1
+        showHint: false
+        enabled: stepper.value > 1
         opacity: enabled ? 1 : 0.4
         onClicked: stepper.minus()
     }
@@ -32,7 +33,7 @@ RowLayout {
         text: stepper.value
         font.pixelSize: 17
         font.bold: true
-        color: stepper.active ? NelvoPosApp.onSurface : "#9aa39e"
+        color: stepper.enabled ? NelvoPosApp.onSurface : "#9aa39e"
     }
     RoundIconButton {
         objectName: "qtyPlus"
@@ -40,7 +41,8 @@ RowLayout {
         hint: "Artır: " + stepper.itemName
         ink: NelvoPosApp.primary
         diameter: 40
-        enabled: stepper.active && stepper.value < stepper.max
+        showHint: false
+        enabled: stepper.value < stepper.max
         opacity: enabled ? 1 : 0.4
         onClicked: stepper.plus()
     }

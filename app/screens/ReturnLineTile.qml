@@ -69,7 +69,7 @@ Rectangle {
             }
         }
         QtyStepper {
-            active: tile.selected
+            enabled: tile.selected
             value: tile.returnQty
             max: tile.remainingQuantity
             itemName: tile.productName

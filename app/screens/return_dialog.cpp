@@ -51,10 +51,9 @@ ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& 
     out.studentName = text(*student, "name").value_or(QStringLiteral("Öğrenci"));
     if (const auto schoolClass = text(*student, "class_name"); schoolClass && !schoolClass->isEmpty())
         out.schoolClass = schoolClass;
-    if (const auto formatted = text(*student, "balance_formatted"))
-        out.balanceText = *formatted;
-    else
-        out.balanceText = money(number(*student, "balance").value_or(0));
+    // The number is checked even when the formatted text is what shows.
+    const double balance = number(*student, "balance").value_or(0);
+    out.balanceText = text(*student, "balance_formatted").value_or(money(balance));
 
     const Json* items = member(reply, "items");
     if (!items)

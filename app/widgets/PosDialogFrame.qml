@@ -45,6 +45,13 @@ Popup {
         close()
     }
 
+    // The content learns at once that it is closing (the exit transition still runs): an
+    // answer that arrives now is no longer shown.
+    onAboutToHide: {
+        if (loader.item && typeof loader.item.closing === "function")
+            loader.item.closing()
+    }
+
     onClosed: {
         if (done)
             return

@@ -11,6 +11,8 @@ AbstractButton {
     property string hint
     property color ink: "white"
     property real diameter: 44
+    // Whether the hint also shows on hover (it always names the button for screen readers).
+    property bool showHint: true
 
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
@@ -18,7 +20,7 @@ AbstractButton {
     implicitHeight: diameter
     Accessible.role: Accessible.Button
     Accessible.name: hint
-    ToolTip.visible: hint !== "" && hovered
+    ToolTip.visible: showHint && hint !== "" && hovered
     ToolTip.text: hint
     ToolTip.delay: 600
 
