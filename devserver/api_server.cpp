@@ -46,17 +46,35 @@ void replyError(httplib::Response& res, const HttpError& error) {
 
 // Request bodies -------------------------------------------------------------------------
 
-Json parseBody(const httplib::Request& req, std::size_t limit) {
-    if (req.body.size() > limit)
+Json parseText(const std::string& text, std::size_t limit) {
+    if (text.size() > limit)
         throw HttpError{400, "İstek gövdesi çok büyük.", {}, {}};
-    if (req.body.empty())
+    if (text.empty())
         return Json::object();
-    Json body = Json::parse(req.body, nullptr, false);
+    Json body = Json::parse(text, nullptr, false);
     if (body.is_discarded())
         throw HttpError{400, "İstek gövdesi geçerli JSON değil.", {}, {}};
     if (!body.is_object())
         throw HttpError{400, "İstek gövdesi bir JSON nesnesi olmalı.", {}, {}};
     return body;
+}
+
+Json parseBody(const httplib::Request& req, std::size_t limit) {
+    return parseText(req.body, limit);
+}
+
+// The body of a switch request, which may come without any (curl -X POST URL sends no
+// Content-Length, which the server library refuses before routing unless the route reads the
+// content itself).
+Json switchBody(const httplib::Request& req, const httplib::ContentReader& reader,
+                std::size_t limit) {
+    std::string text;
+    if (req.has_header("Content-Length") || req.get_header_value("Transfer-Encoding") == "chunked")
+        reader([&text, limit](const char* data, std::size_t length) {
+            text.append(data, length);
+            return text.size() <= limit;
+        });
+    return parseText(text, limit);
 }
 
 std::string requiredText(const Json& body, const char* key, const std::string& message) {
@@ -615,10 +633,11 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
     if (options.faultControl) {
         // Fault switches for tests and demos; present only when the server was started so.
         server.Post("/__dev/faults", [&faults, limit](const httplib::Request& req,
-                                                      httplib::Response& res) {
+                                                      httplib::Response& res,
+                                                      const httplib::ContentReader& reader) {
             Json body;
             try {
-                body = parseBody(req, limit);
+                body = switchBody(req, reader, limit);
             } catch (const HttpError& error) {
                 return replyError(res, error);
             }
@@ -636,7 +655,13 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
                        {"latency_ms", faults.latencyMs.load()},
                        {"drop", faults.drop.load()}});
         });
-        server.Post("/__dev/revoke", [&db](const httplib::Request&, httplib::Response& res) {
+        server.Post("/__dev/revoke", [&db, limit](const httplib::Request& req,
+                                                  httplib::Response& res,
+                                                  const httplib::ContentReader& reader) {
+            try {
+                switchBody(req, reader, limit); // whatever it holds, if anything
+            } catch (const HttpError&) {
+            }
             auto lock = db.lock();
             db.exec("UPDATE devices SET revoked = 1");
             reply(res, 200, Json{{"revoked", true}});

@@ -5,7 +5,9 @@
 #include "test_http_server.h"
 #include "view_fixture.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QTemporaryDir>
@@ -243,6 +245,46 @@ private slots:
         QCOMPARE(phone->property("text").toString(),
                  QStringLiteral("5321234567")); // the eleventh refused
         QVERIFY(!findVisible(view.contentItem(), "formError"));
+    }
+
+    // Tab and Shift+Tab walk the fields in reading order; single lines take no line break or
+    // tab, typed or pasted.
+    void keyboardWalksTheFields() {
+        QQuickView view;
+        showForm(view);
+        view.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        const auto input = [&](const char* field) {
+            return findVisible(view.contentItem(), QString::fromLatin1(field))
+                ->property("input")
+                .value<QQuickItem*>();
+        };
+        QQuickItem* school = input("schoolField");
+        school->forceActiveFocus();
+        typeText(&view, QStringLiteral("Fen"));
+        QTest::keyClick(&view, Qt::Key_Return);
+        QTest::keyClick(&view, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QCOMPARE(school->property("text").toString(), u"Fen"_qs);
+        QVERIFY(input("canteenField")->hasActiveFocus());
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QVERIFY(input("contactField")->hasActiveFocus());
+        typeText(&view, QStringLiteral("Ali"));
+        QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(input("canteenField")->hasActiveFocus());
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QGuiApplication::clipboard()->setText(u" Veli\nYılmaz\t"_qs);
+        QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(input("contactField")->property("text").toString(), u"Ali Veli Yılmaz "_qs);
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QVERIFY(findVisible(view.contentItem(), "phoneInput")->hasActiveFocus());
+    }
+
+    void choosingTheProvinceAgainClearsTheDistrict() {
+        DemoRequestDialog form;
+        fillValid(form);
+        form.setCity(u"Ankara"_qs);
+        QCOMPARE(form.district(), QString());
     }
 
     void brokenListShowsItsError() {

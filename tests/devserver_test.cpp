@@ -6,6 +6,7 @@
 #include "state/pos_state.h"
 
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace nelvo;
@@ -262,8 +263,23 @@ private slots:
         dev.faults.drop = false;
         dev.faults.released.notify_all();
 
-        httplib::Client raw("127.0.0.1", dev.port);
-        QCOMPARE(raw.Post("/__dev/revoke", "", "application/json")->status, 200);
+        // The switches as the README prints them: curl -X POST URL sends no body and no
+        // Content-Length at all.
+        const auto bare = [&](const char* path) {
+            QTcpSocket socket;
+            socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(dev.port));
+            if (!socket.waitForConnected(3000))
+                return QByteArray();
+            socket.write(QByteArray("POST ") + path +
+                         " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\nConnection: close\r\n\r\n");
+            QByteArray answer;
+            while (socket.waitForReadyRead(3000))
+                answer += socket.readAll();
+            return answer;
+        };
+        QVERIFY(bare("/__dev/faults").startsWith("HTTP/1.1 200"));
+        const QByteArray revoked = bare("/__dev/revoke");
+        QVERIFY2(revoked.startsWith("HTTP/1.1 200"), revoked.constData());
         const Refusal ended = refusalOf([&] { return client->get("/api/pos/me"); });
         QCOMPARE(ended.code, u"device_revoked"_qs);
     }

@@ -279,7 +279,12 @@ private slots:
         OfflineCashQueue queue(f.settings);
         queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("old"));
         f.server.setDefaultReply(ScriptedReply::json(200, "{}", 300)); // holds the request open
+        // What a binding on `flushing` sees at each notification.
+        QList<bool> seen;
+        QObject::connect(f.pos.get(), &PosState::changed,
+                         [&] { seen.append(f.pos->flushing()); });
         auto pass = f.pos->flushCashQueue();
+        QCOMPARE(seen, QList<bool>{true});
         QVERIFY(f.server.waitForRequests(1));
         QVERIFY(f.pos->flushing());
         // A second pass while the first waits: answers 0 at once and sends nothing.
@@ -292,6 +297,7 @@ private slots:
         QCOMPARE(left.size(), 1);
         QVERIFY(left[0] != QStringLiteral("old"));
         QCOMPARE(f.pos->pendingCashCount(), 1);
+        QCOMPARE(seen.last(), false);
     }
 
     void emptyAndUnreadableQueues() {
@@ -299,7 +305,7 @@ private slots:
         QCOMPARE(await(f.pos->flushCashQueue()), 0);
         QCOMPARE(f.server.requests().size(), 0);
         QCOMPARE(f.pos->pendingCashCount(), 0);
-        QCOMPARE(f.changes->size(), 1); // the count was refreshed
+        QCOMPARE(f.changes->size(), 2); // the pass began, and the count was refreshed
 
         f.settings.setValue(kQueueKey, QStringLiteral("{broken"));
         QVERIFY_THROWS_EXCEPTION(DataError, await(f.pos->flushCashQueue()));

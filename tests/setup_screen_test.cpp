@@ -180,6 +180,8 @@ private slots:
         QCOMPARE(close->text(QAccessible::Name), u"Kapat"_qs);
         tap(f.view, f.find("closeForm"));
         QTRY_VERIFY(!f.find("demoRequestCard"));
+        // A code typed or scanned next lands in the code field again.
+        QTRY_VERIFY(f.find("setupCode")->hasActiveFocus());
     }
 };
 

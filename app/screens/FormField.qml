@@ -38,8 +38,28 @@ ColumnLayout {
             border.color: field.problem !== "" ? NelvoPosApp.error
                           : input.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
         }
-        Keys.onReturnPressed: event => { if (field.lines === 1) event.accepted = true; else event.accepted = false }
-        onTextChanged: field.edited()
+        // Tab and Shift+Tab move between the fields in reading order; they never type.
+        Keys.onTabPressed: event => {
+            input.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+        }
+        Keys.onBacktabPressed: event => {
+            input.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            event.accepted = true
+        }
+        Keys.onReturnPressed: event => { event.accepted = field.lines === 1 }
+        Keys.onEnterPressed: event => { event.accepted = field.lines === 1 }
+        // A single line takes no line break or tab, typed or pasted.
+        onTextChanged: {
+            if (field.lines === 1 && /[\r\n\t]/.test(text)) {
+                const caret = cursorPosition
+                const clean = text.replace(/\r\n|[\r\n\t]/g, " ")
+                text = clean
+                cursorPosition = Math.min(caret, clean.length)
+                return
+            }
+            field.edited()
+        }
     }
     Label {
         visible: field.problem !== ""

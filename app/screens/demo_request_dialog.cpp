@@ -30,7 +30,8 @@ QStringList DemoRequestDialog::districts() const {
 }
 
 void DemoRequestDialog::setCity(const QString& city) {
-    if (city == m_city)
+    // Choosing a province, the same one too, clears the district.
+    if (city == m_city && m_district.isEmpty())
         return;
     m_city = city;
     m_district.clear();

@@ -316,6 +316,8 @@ QCoro::Task<> AuthState::clearLocalSession(bool keepLock) {
 void AuthState::startHeartbeat() {
     stopHeartbeat();
     m_heartbeat = new QTimer(this);
+    // A coarse timer may fire up to 5 % early; the session check keeps its 8 seconds.
+    m_heartbeat->setTimerType(Qt::PreciseTimer);
     m_heartbeat->setInterval(m_options.heartbeat);
     connect(m_heartbeat, &QTimer::timeout, this, [this] { runDetached(checkSession()); });
     m_heartbeat->start();

@@ -9,6 +9,7 @@ QCoro::Task<int> PosState::flushCashQueue() {
     if (m_flushing)
         co_return 0;
     m_flushing = true;
+    emit changed(); // a binding sees the pass running
 
     QPointer<PosState> self(this);
     OfflineCashQueue queue = m_queue;
