@@ -6,9 +6,10 @@ import NelvoPos
 QtObject {
     property Component form: null
 
-    function showDemoRequestSheet(context) {
+    // `onClosed` runs when the form has closed.
+    function showDemoRequestSheet(context, onClosed) {
         if (!form)
             form = Qt.createComponent("DemoRequestForm.qml")
-        return PosDialogs.showPosDialog(context, form, {}, true)
+        return PosDialogs.showPosDialog(context, form, {}, true, () => { if (onClosed) onClosed() })
     }
 }

@@ -204,7 +204,9 @@ Item {
                 objectName: "applyButton"
                 Layout.fillWidth: true
                 text: "Kantin başvurusu yap"
-                onClicked: DemoRequestSheet.showDemoRequestSheet(screen)
+                // The keyboard stays with the code field, and goes back there afterwards.
+                focusPolicy: Qt.NoFocus
+                onClicked: DemoRequestSheet.showDemoRequestSheet(screen, () => codeField.forceActiveFocus())
             }
         }
     }
