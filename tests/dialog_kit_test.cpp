@@ -115,16 +115,15 @@ private slots:
             Harness h(QSize(1000, 600));
             h.call("tall");
             QTRY_VERIFY(h.find("customCard"));
-            QTest::qWait(300); // past the opening transition
-            QCOMPARE(h.find("customCard")->height(), 528.0);
-            QCOMPARE(h.find("customCard")->width(), 640.0);
+            // Past the opening transition, however long a loaded machine takes.
+            QTRY_COMPARE(h.find("customCard")->height(), 528.0);
+            QTRY_COMPARE(h.find("customCard")->width(), 640.0);
         }
         {
             Harness h(QSize(360, 640));
             h.call("confirm", false);
             QTRY_VERIFY(h.find("posConfirmCard"));
-            QTest::qWait(300);
-            QCOMPARE(h.find("posConfirmCard")->width(), 320.0);
+            QTRY_COMPARE(h.find("posConfirmCard")->width(), 320.0);
         }
     }
 
