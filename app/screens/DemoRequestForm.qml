@@ -104,6 +104,7 @@ PosDialogCard {
                     }
                     // The phone: "+90", a divider, then the ten digits.
                     ColumnLayout {
+                        Layout.alignment: Qt.AlignTop
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         spacing: 4
@@ -120,12 +121,25 @@ PosDialogCard {
                                 anchors.leftMargin: 12
                                 anchors.rightMargin: 12
                                 spacing: 10
-                                Label { text: "+90"; font.weight: Font.DemiBold }
+                                Label {
+                                    Layout.fillHeight: true
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: "+90"
+                                    font.pixelSize: 15
+                                    font.weight: Font.DemiBold
+                                }
                                 Rectangle { Layout.preferredWidth: 1; Layout.fillHeight: true; Layout.topMargin: 10; Layout.bottomMargin: 10; color: NelvoPosApp.outline }
                                 TextField {
                                     id: phoneInput
                                     objectName: "phoneInput"
                                     Layout.fillWidth: true
+                                    Layout.fillHeight: true
+                                    // On the same line as "+90".
+                                    verticalAlignment: TextInput.AlignVCenter
+                                    topPadding: 0
+                                    bottomPadding: 0
+                                    leftPadding: 0
+                                    font.pixelSize: 15
                                     placeholderText: "5xx xxx xx xx"
                                     inputMethodHints: Qt.ImhDialableCharactersOnly
                                     background: null
@@ -152,43 +166,33 @@ PosDialogCard {
                             font.pixelSize: 12
                         }
                     }
-                    ColumnLayout {
+                    PlacePicker {
+                        objectName: "cityPicker"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        spacing: 4
-                        Label { text: "İl *"; font.pixelSize: 13; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
-                        ComboBox {
-                            id: cityBox
-                            objectName: "cityBox"
-                            Layout.fillWidth: true
-                            enabled: !form.loadingCities
-                            model: form.cities
-                            currentIndex: form.cities.indexOf(form.city)
-                            displayText: form.city !== "" ? form.city
-                                         : form.loadingCities ? "Yükleniyor…" : "İl seçin"
-                            onActivated: index => form.city = form.cities[index]
-                            contentItem: Label { text: cityBox.displayText; elide: Text.ElideRight; verticalAlignment: Text.AlignVCenter; leftPadding: 12 }
-                        }
-                        Label { visible: (form.fieldErrors.city || "") !== ""; text: form.fieldErrors.city || ""; color: NelvoPosApp.error; font.pixelSize: 12 }
+                        label: "İl *"
+                        box.objectName: "cityBox"
+                        box.enabled: !form.loadingCities
+                        model: form.cities
+                        currentIndex: form.cities.indexOf(form.city)
+                        displayText: form.city !== "" ? form.city
+                                     : form.loadingCities ? "Yükleniyor…" : "İl seçin"
+                        problem: form.fieldErrors.city || ""
+                        onActivated: index => form.city = form.cities[index]
                     }
-                    ColumnLayout {
+                    PlacePicker {
+                        objectName: "districtPicker"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        spacing: 4
-                        Label { text: "İlçe *"; font.pixelSize: 13; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
-                        ComboBox {
-                            id: districtBox
-                            objectName: "districtBox"
-                            Layout.fillWidth: true
-                            enabled: form.city !== ""
-                            model: form.districts
-                            currentIndex: form.districts.indexOf(form.district)
-                            displayText: form.district !== "" ? form.district
-                                         : form.city !== "" ? "İlçe seçin" : "Önce il seçin"
-                            onActivated: index => form.district = form.districts[index]
-                            contentItem: Label { text: districtBox.displayText; elide: Text.ElideRight; verticalAlignment: Text.AlignVCenter; leftPadding: 12 }
-                        }
-                        Label { visible: (form.fieldErrors.district || "") !== ""; text: form.fieldErrors.district || ""; color: NelvoPosApp.error; font.pixelSize: 12 }
+                        label: "İlçe *"
+                        box.objectName: "districtBox"
+                        box.enabled: form.city !== ""
+                        model: form.districts
+                        currentIndex: form.districts.indexOf(form.district)
+                        displayText: form.district !== "" ? form.district
+                                     : form.city !== "" ? "İlçe seçin" : "Önce il seçin"
+                        problem: form.fieldErrors.district || ""
+                        onActivated: index => form.district = form.districts[index]
                     }
                 }
 

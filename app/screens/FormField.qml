@@ -6,6 +6,8 @@ import NelvoPos
 // A labelled, outlined text input with its message under it.
 ColumnLayout {
     id: field
+    // Beside a field that shows its message, this one stays at the top of its row.
+    Layout.alignment: Qt.AlignTop
     property string label
     property alias hint: input.placeholderText
     property alias text: input.text

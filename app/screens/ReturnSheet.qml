@@ -37,8 +37,6 @@ PosDialogCard {
             Frames.afterFrame(card, () => capture.forceActiveFocus())
         }
     }
-    // The sheet is closing: what arrives later is not shown.
-    function closing() { dialog.close() }
     Component.onDestruction: dialog.close()
     Component.onCompleted: Frames.afterFrame(card, () => capture.forceActiveFocus())
 

@@ -26,8 +26,6 @@ PosDialogCard {
             capture.forceActiveFocus()
         }
     }
-    // The sheet is closing: what arrives later is not shown.
-    function closing() { dialog.close() }
     Component.onDestruction: dialog.close()
     Component.onCompleted: Frames.afterFrame(card, () => capture.forceActiveFocus())
 

@@ -45,11 +45,12 @@ Popup {
         close()
     }
 
-    // The content learns at once that it is closing (the exit transition still runs): an
+    // The content's logic (its `dialog`) learns at once that it is closing (the exit transition still runs): an
     // answer that arrives now is no longer shown.
     onAboutToHide: {
-        if (loader.item && typeof loader.item.closing === "function")
-            loader.item.closing()
+        const logic = loader.item ? loader.item.dialog : null
+        if (logic && typeof logic.close === "function")
+            logic.close()
     }
 
     onClosed: {

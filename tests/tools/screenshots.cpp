@@ -122,6 +122,25 @@ int main(int argc, char** argv) {
                                 QStringLiteral("DemoRequestSheet.showDemoRequestSheet(root)"));
             open.evaluate();
         });
+    // The district list open below its field, as a user sees it.
+    ok &= shoot(
+        folder, QStringLiteral("application-form-district-list-1366x768"), {1366, 768},
+        [](QQuickView& view) {
+            QQmlExpression open(view.engine()->contextForObject(view.rootObject()),
+                                view.rootObject(),
+                                QStringLiteral("DemoRequestSheet.showDemoRequestSheet(root)"));
+            open.evaluate();
+            QTest::qWait(500);
+            QQuickItem* content = view.contentItem();
+            auto* form = content->findChild<QObject*>(QStringLiteral("demoRequestDialog"));
+            auto* district = content->findChild<QQuickItem*>(QStringLiteral("districtBox"));
+            if (!form || !district)
+                return;
+            form->setProperty("city", QStringLiteral("Ankara"));
+            QTest::qWait(100);
+            if (auto* list = district->property("popup").value<QObject*>())
+                QMetaObject::invokeMethod(list, "open");
+        });
 
     // The sales screen, against a server with a quick-sale list and pictures.
     QByteArray picture;

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import NelvoPos
+
+// A labelled drop-down that looks like the text fields beside it: same height, outline, corner
+// radius and label gap; its list opens below it and shows a scroll indicator.
+ColumnLayout {
+    id: picker
+    property string label
+    property alias model: box.model
+    property alias currentIndex: box.currentIndex
+    property alias displayText: box.displayText
+    property string problem
+    readonly property alias box: box
+    signal activated(int index)
+
+    Layout.alignment: Qt.AlignTop
+    spacing: 4
+    Label {
+        text: picker.label
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: NelvoPosApp.onSurfaceVariant
+    }
+    ComboBox {
+        id: box
+        Layout.fillWidth: true
+        Layout.preferredHeight: 48
+        topInset: 0
+        bottomInset: 0
+        leftPadding: 12
+        Accessible.name: picker.label
+        onActivated: index => picker.activated(index)
+        contentItem: Label {
+            text: box.displayText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            color: box.enabled ? NelvoPosApp.onSurface : NelvoPosApp.onSurfaceVariant
+        }
+        background: Rectangle {
+            radius: 10
+            color: "white"
+            border.width: box.activeFocus || box.popup.visible ? 2 : 1
+            border.color: picker.problem !== "" ? NelvoPosApp.error
+                          : box.activeFocus || box.popup.visible ? NelvoPosApp.primary
+                          : box.enabled ? NelvoPosApp.outline : "#c3cbc6"
+        }
+        popup: Popup {
+            // Below the field, never over the form's title.
+            y: box.height + 4
+            width: box.width
+            implicitHeight: Math.min(contentItem.implicitHeight + 8, 300)
+            padding: 4
+            contentItem: ListView {
+                clip: true
+                implicitHeight: contentHeight
+                model: box.popup.visible ? box.delegateModel : null
+                currentIndex: box.highlightedIndex
+                ScrollIndicator.vertical: ScrollIndicator { active: true }
+            }
+            background: Rectangle {
+                radius: 10
+                color: "white"
+                border.width: 1
+                border.color: NelvoPosApp.outline
+            }
+        }
+    }
+    Label {
+        visible: picker.problem !== ""
+        text: picker.problem
+        color: NelvoPosApp.error
+        font.pixelSize: 12
+    }
+}
