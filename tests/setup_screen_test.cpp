@@ -112,6 +112,7 @@ private slots:
 
     void sixthDigitPairsAndARefusalLeavesAnEmptyFocusedField() {
         SetupFixture f;
+        const QPointF before = f.find("setupCard")->mapToScene(QPointF(0, 0));
         typeText(&f.view, QStringLiteral("123456"));
         QTRY_COMPARE(f.codesSent(), QList<QByteArray>{"123456"});
         // A new setup screen: empty, focused, the server's message in red.
@@ -120,6 +121,8 @@ private slots:
         QCOMPARE(f.find("setupError")->property("color").value<QColor>(), QColor(0xBA, 0x1A, 0x1A));
         QTRY_VERIFY(f.find("setupCode") && f.find("setupCode")->hasActiveFocus());
         QCOMPARE(f.code(), QString());
+        // The card keeps its place with the message.
+        QCOMPARE(f.find("setupCard")->mapToScene(QPointF(0, 0)), before);
     }
 
     void pasting_data() {
@@ -152,6 +155,13 @@ private slots:
         if (!wide)
             QCOMPARE(f.find("cardLogo")->height(), 110.0);
         QVERIFY(f.find("setupCard")->width() <= 440);
+        // Centred: as much room left of the content as right of it.
+        QQuickItem* card = f.find("setupCard");
+        const double right = width - card->mapToScene(QPointF(card->width(), 0)).x();
+        const double left = wide ? f.find("heroPanel")->mapToScene(QPointF(0, 0)).x()
+                                 : card->mapToScene(QPointF(0, 0)).x();
+        QVERIFY2(qAbs(left - right) <= 1, // a pixel of rounding on odd widths
+                 qPrintable(QStringLiteral("%1 / %2").arg(left).arg(right)));
     }
 
     void missingLogoFallsBack() {

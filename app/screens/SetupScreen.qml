@@ -44,16 +44,17 @@ Item {
         height: Math.min(implicitHeight, parent.height - 48)
         spacing: 28
 
+        // The two take the row's whole width, so the pair sits in the middle of the window.
+        readonly property real slotWidth: Math.min(440, (width - spacing) / 2)
+
         HeroPanel {
             visible: screen.wide
-            Layout.fillWidth: true
-            Layout.maximumWidth: (wideRow.width - 28) / 2
+            Layout.preferredWidth: wideRow.width - wideRow.spacing - wideRow.slotWidth
             Layout.alignment: Qt.AlignVCenter
         }
         Item {
             id: wideSlot
-            Layout.fillWidth: true
-            Layout.maximumWidth: Math.min(440, (wideRow.width - 28) / 2)
+            Layout.preferredWidth: wideRow.slotWidth
             Layout.preferredHeight: card.implicitHeight
             Layout.alignment: Qt.AlignVCenter
         }
@@ -161,13 +162,21 @@ Item {
                 onAccepted: screen.submit()
                 Component.onCompleted: forceActiveFocus()
             }
-            Label {
-                objectName: "setupError"
+            // The error's line is kept free when there is none, so the card does not move when
+            // one appears.
+            Item {
                 Layout.fillWidth: true
-                visible: AuthState.error !== ""
-                text: AuthState.error
-                color: NelvoPosApp.error
-                wrapMode: Text.WordWrap
+                Layout.preferredHeight: Math.max(errorLine.implicitHeight, errorMetrics.height)
+                FontMetrics { id: errorMetrics; font: errorLine.font }
+                Label {
+                    id: errorLine
+                    objectName: "setupError"
+                    width: parent.width
+                    visible: AuthState.error !== ""
+                    text: AuthState.error
+                    color: NelvoPosApp.error
+                    wrapMode: Text.WordWrap
+                }
             }
             FilledButton {
                 objectName: "setupSubmit"
