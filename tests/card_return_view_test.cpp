@@ -38,13 +38,7 @@ struct DemoTerminal {
         AuthState::setInstance(auth.get());
         QTRY_VERIFY(!auth->loading());
         QCoro::waitFor(auth->activate(QString::fromLatin1(DevServerFixture::kSetupCode)));
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1366, 768);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
-        view.show();
-        view.requestActivate();
-        if (!QTest::qWaitForWindowActive(&view))
+        if (!showRoot(view, {1366, 768}))
             qFatal("no window");
         QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());
     }

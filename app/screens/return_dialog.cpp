@@ -1,6 +1,7 @@
 #include "return_dialog.h"
 
 #include "models/data_error.h"
+#include "models/json_fields.h"
 #include "services/api_exception.h"
 #include "support/detached.h"
 #include "support/json_text.h"
@@ -14,25 +15,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The member, or nullptr when absent or null.
-const Json* member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
+using json::present;
 
 // A number member: none when absent or null; anything but a number breaks the reply.
 std::optional<double> number(const Json& object, const char* key) {
-    const Json* value = member(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_number())
-        throw DataError(std::string("return reply: ") + key + " is not a number");
-    return value->get<double>();
+    return json::optionalNumber(object, "return reply", key);
 }
 
 // A text member: any value, as text.
 std::optional<QString> text(const Json& object, const char* key) {
-    const Json* value = member(object, key);
+    const Json* value = present(object, key);
     return value ? std::optional(jsonText(*value)) : std::nullopt;
 }
 
@@ -43,7 +35,7 @@ ReturnDialog::ReturnDialog(QObject* parent)
     , m_lines(new ReturnLineModel(this)) {}
 
 ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& reading) {
-    const Json* student = reply.is_object() ? member(reply, "student") : nullptr;
+    const Json* student = reply.is_object() ? present(reply, "student") : nullptr;
     if (!student || !student->is_object())
         throw DataError("return lookup: no student");
     Lookup out;
@@ -55,7 +47,7 @@ ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& 
     const double balance = number(*student, "balance").value_or(0);
     out.balanceText = text(*student, "balance_formatted").value_or(money(balance));
 
-    const Json* items = member(reply, "items");
+    const Json* items = present(reply, "items");
     if (!items)
         return out;
     if (!items->is_array())
@@ -85,12 +77,12 @@ ReturnDialog::Saved ReturnDialog::readSave(const Json& reply) {
     if (const auto formatted = text(reply, "refund_total_formatted")) {
         out.refundText = *formatted;
     } else {
-        const Json* total = member(reply, "refund_total");
+        const Json* total = present(reply, "refund_total");
         if (total && !total->is_number())
             return out; // no amount to show, and the student is not read either
         out.refundText = money(total ? total->get<double>() : 0);
     }
-    const Json* student = member(reply, "student");
+    const Json* student = present(reply, "student");
     if (student && student->is_object()) {
         out.balanceText = text(*student, "balance_formatted");
         out.studentName = text(*student, "name");

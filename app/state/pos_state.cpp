@@ -79,12 +79,20 @@ void PosState::clearSearchQuery() {
     emit changed();
 }
 
-const PosProduct* PosState::findProduct(qint64 productId) const {
-    for (const QList<PosProduct>* list : {&m_favorites, &m_catalog})
-        for (const PosProduct& product : *list)
-            if (product.id == productId)
-                return &product;
+namespace {
+
+const PosProduct* productIn(const QList<PosProduct>& products, qint64 productId) {
+    for (const PosProduct& product : products)
+        if (product.id == productId)
+            return &product;
     return nullptr;
+}
+
+} // namespace
+
+const PosProduct* PosState::findProduct(qint64 productId) const {
+    const PosProduct* favorite = productIn(m_favorites, productId);
+    return favorite ? favorite : productIn(m_catalog, productId);
 }
 
 void PosState::startLoadFavorites(const QJSValue& callback) {
@@ -97,17 +105,11 @@ void PosState::startLoadCatalog(const QJSValue& callback) {
 
 void PosState::startToggleFavorite(qint64 productId, const QJSValue& callback) {
     // The catalog sheet stars what it shows: the catalog's record first.
-    const PosProduct* product = nullptr;
-    for (const PosProduct& candidate : m_catalog)
-        if (candidate.id == productId) {
-            product = &candidate;
-            break;
-        }
+    const PosProduct* product = productIn(m_catalog, productId);
     if (!product)
         product = findProduct(productId);
-    if (!product)
-        return;
-    runForQml(this, toggleFavorite(*product), callback);
+    if (product)
+        runForQml(this, toggleFavorite(*product), callback);
 }
 
 void PosState::startRefreshPendingCashCount(const QJSValue& callback) {

@@ -17,13 +17,7 @@ struct ViewFixture : SalesBackend {
 
     explicit ViewFixture(QSize size = {1366, 768}) {
         signIn();
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(size);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
-        view.show();
-        view.requestActivate();
-        if (!QTest::qWaitForWindowActive(&view))
+        if (!showRoot(view, size))
             qFatal("no window");
         // Shown, loaded, and the focus handed to the scan field.
         QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());

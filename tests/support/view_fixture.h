@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -17,6 +18,17 @@ inline QQuickItem* findVisible(QQuickItem* item, const QString& name) {
         if (QQuickItem* found = findVisible(child, name))
             return found;
     return nullptr;
+}
+
+// Shows the application's root in `view`, sized, active and ready for keys.
+inline bool showRoot(QQuickView& view, QSize size) {
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(size);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+    view.show();
+    view.requestActivate();
+    return QTest::qWaitForWindowActive(&view);
 }
 
 inline void tap(QQuickView& view, QQuickItem* item) {
