@@ -66,7 +66,11 @@ namespace {
 std::string formatLocal(const char* format) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     char buffer[32];
     std::strftime(buffer, sizeof buffer, format, &local);
     return buffer;
