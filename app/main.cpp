@@ -13,7 +13,8 @@
 
 Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 
-extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view) {
+// The host's arguments are not used: the terminal takes no options.
+extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view, int, const char* const*) {
     using namespace nelvo;
     NelvoPosApp::applyApplicationLook();
 

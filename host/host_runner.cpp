@@ -21,7 +21,8 @@ EntryPoint resolveEntry(QLibrary& module) {
 
 } // namespace
 
-int runHost(const QString& dataDir, const std::function<void(QQuickView&)>& onShown) {
+int runHost(const QString& dataDir, const std::vector<std::string>& arguments,
+            const std::function<void(QQuickView&)>& onShown) {
     // The module stays loaded for the life of the process: QML types and resources live in it.
     static QLibrary module;
     module.setFileName(dataDir + QStringLiteral("/app.so"));
@@ -33,7 +34,11 @@ int runHost(const QString& dataDir, const std::function<void(QQuickView&)>& onSh
     view.resize(kSize);
     view.setMinimumSize(kMinimumSize);
 
-    if (!entry || !entry(&view)) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    if (!entry || !entry(&view, static_cast<int>(arguments.size()), argv.data())) {
         std::fputs(kViewError, stderr);
         std::fflush(stderr);
         return 1;

@@ -22,14 +22,15 @@ namespace {
 
 // Runs the host with standard error captured; answers the exit code and what was written.
 std::pair<int, QByteArray> runCapturingStderr(const QString& dataDir,
-                                              const std::function<void(QQuickView&)>& onShown) {
+                                              const std::function<void(QQuickView&)>& onShown,
+                                              const std::vector<std::string>& arguments = {}) {
     QTemporaryDir dir;
     const QByteArray path = dir.filePath("stderr").toLocal8Bit();
     std::fflush(stderr);
     const int saved = dup(2);
     FILE* capture = std::fopen(path.constData(), "w");
     dup2(fileno(capture), 2);
-    const int code = nelvo::host::runHost(dataDir, onShown);
+    const int code = nelvo::host::runHost(dataDir, arguments, onShown);
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
@@ -82,6 +83,16 @@ private slots:
         QCOMPARE(code, 1);
         QCOMPARE(err, QByteArray("Failed to create view controller.\n"));
         QVERIFY(!shown);
+    }
+
+    // The fixture's entry point writes each argument on a line of its own, then fails.
+    void handsItsArgumentsToTheEntryPoint() {
+        const auto [code, err] = runCapturingStderr(
+            NELVO_ARGS_DATA_DIR, {}, {"Çay şekerli", "", "--kiosk", "iki kelime"});
+        QCOMPARE(code, 1);
+        QCOMPARE(QString::fromUtf8(err),
+                 QStringLiteral("Çay şekerli\n\n--kiosk\niki kelime\n"
+                                "Failed to create view controller.\n"));
     }
 };
 
