@@ -6,6 +6,10 @@
 #include <QLibrary>
 #include <QQuickView>
 
+#ifdef Q_OS_WIN
+#include "windows_frame.h"
+#endif
+
 namespace nelvo::host {
 namespace {
 
@@ -47,6 +51,9 @@ int runHost(const QString& dataDir, const std::vector<std::string>& arguments,
     // Shown transparent and made opaque once the first frame is on screen, so the user never
     // sees an empty window; platforms without window opacity simply show it at once.
     view.setOpacity(0.0);
+#ifdef Q_OS_WIN
+    WindowsFrame frame(view);
+#endif
     QObject::connect(
         &view, &QQuickWindow::frameSwapped, &view,
         [&view, onShown] {

@@ -2,8 +2,22 @@
 
 #include <QGuiApplication>
 
+#ifdef Q_OS_WIN
+#include "com_apartment.h"
+#include "command_line.h"
+#include "console.h"
+#endif
+
 int main(int argc, char* argv[]) {
+#ifdef Q_OS_WIN
+    // Before Qt starts, so that its output goes to the console this gives.
+    nelvo::win32::attachConsole();
+    const nelvo::win32::ComApartment com;
+    // From the system's UTF-16 command line: argv here is in the ANSI code page.
+    const std::vector<std::string> arguments = nelvo::win32::commandLineArguments();
+#else
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
     QGuiApplication app(argc, argv);
     return nelvo::host::runHost(QCoreApplication::applicationDirPath() + QStringLiteral("/data"),
                                 arguments);
