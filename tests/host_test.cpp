@@ -87,12 +87,11 @@ private slots:
 
     // The fixture's entry point writes each argument on a line of its own, then fails.
     void handsItsArgumentsToTheEntryPoint() {
-        const auto [code, err] = runCapturingStderr(
-            NELVO_ARGS_DATA_DIR, {}, {"Çay şekerli", "", "--kiosk", "iki kelime"});
+        const auto [code, err] = runCapturingStderr(NELVO_ARGS_DATA_DIR, {},
+                                                    {"Çay şekerli", "", "--kiosk", "iki kelime"});
         QCOMPARE(code, 1);
-        QCOMPARE(QString::fromUtf8(err),
-                 QStringLiteral("Çay şekerli\n\n--kiosk\niki kelime\n"
-                                "Failed to create view controller.\n"));
+        QCOMPARE(QString::fromUtf8(err), QStringLiteral("Çay şekerli\n\n--kiosk\niki kelime\n"
+                                                        "Failed to create view controller.\n"));
     }
 };
 
