@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace nelvo::win32 {
 
