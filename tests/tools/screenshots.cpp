@@ -269,6 +269,28 @@ int main(int argc, char** argv) {
                 QMetaObject::invokeMethod(dialog, "save");
         });
     };
+    // The kit's own cards beside the sheets: one family of frames, badges and barrier.
+    const auto pressButton = [](QQuickView& view, const char* name) {
+        auto* button = view.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
+        if (button)
+            QMetaObject::invokeMethod(button, "clicked");
+    };
+    ok &= shoot(folder, QStringLiteral("confirm-clear-cart-1366x768"), {1366, 768},
+                [&](QQuickView& view) {
+                    fillCart(view);
+                    pressButton(view, "clearCartButton");
+                });
+    ok &= shoot(folder, QStringLiteral("confirm-cash-1366x768"), {1366, 768},
+                [&](QQuickView& view) {
+                    fillCart(view);
+                    pressButton(view, "cashButton");
+                });
+    ok &= shoot(folder, QStringLiteral("notice-1366x768"), {1366, 768}, [&](QQuickView& view) {
+        if (!salesState(view))
+            return;
+        openSheet(view, QStringLiteral("PosDialogs.showPosAlertDialog(screen, \"İade Başarısız\", "
+                                       "\"Bu ürün bugün satılmamış.\", true, null)"));
+    });
     ok &= returnSheet(QStringLiteral("return-sheet-selection-1366x768"), false);
     ok &= returnSheet(QStringLiteral("return-sheet-result-1366x768"), true);
     emptyList = true;
