@@ -16,6 +16,7 @@ Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view) {
     using namespace nelvo;
     NelvoPosApp::applyApplicationLook();
+    ApiClient::setLoopbackHttpAllowed(kAllowLoopbackHttp);
 
     // The platform services live as long as the process; the session lives with the view
     // and stops its heartbeat when the view is torn down at exit.
