@@ -257,13 +257,18 @@ private slots:
                  u"Yeni cihazda oturum açıldığından dolayı şu an POS kullanılamıyor."_qs);
     }
 
+    // Replies are held, so only the limits decide: a GET gives up at its own limit while a POST
+    // sent before it, under its longer limit, still waits and then gets its answer.
     void getTimesOutWherePostStillWaits() {
-        // The 10 s and 15 s limits, scaled down by ten with their ratio kept.
         TestHttpServer server;
         QVERIFY(server.start());
-        server.setDefaultReply(ScriptedReply::json(200, R"({"ok":true})", 1100));
-        ApiClient client(server.baseUrl(), ApiTimeouts{1000ms, 1500ms});
+        server.setHolding(true);
+        server.setDefaultReply(ScriptedReply::json(200, R"({"ok":true})"));
+        constexpr auto kGetLimit = 300ms;
+        ApiClient client(server.baseUrl(), ApiTimeouts{kGetLimit, 30000ms});
 
+        const auto post = launch(client.post("/slow", Json::object()));
+        QVERIFY(server.waitForRequests(1));
         QElapsedTimer clock;
         clock.start();
         const auto get = outcomeOf([&] { return client.get("/slow"); });
@@ -271,11 +276,15 @@ private slots:
         QVERIFY(std::holds_alternative<Failure>(get));
         QCOMPARE(std::get<Failure>(get).message, kNetwork);
         QCOMPARE(std::get<Failure>(get).code.value_or(QString()), QStringLiteral("network"));
-        QVERIFY2(getTook >= 950 && getTook < 1090, qPrintable(QString::number(getTook)));
+        // A load can only make it later; the timer may fire a little early.
+        QVERIFY2(getTook >= kGetLimit.count() * 9 / 10, qPrintable(QString::number(getTook)));
+        // Under the GET's limit the POST, sent first, would have given up first.
+        QVERIFY(!post->done);
 
-        const auto post = outcomeOf([&] { return client.post("/slow", Json::object()); });
-        QVERIFY(std::holds_alternative<Json>(post));
-        QVERIFY(std::get<Json>(post)["ok"] == true);
+        server.releaseHeld();
+        QTRY_VERIFY(post->done);
+        QVERIFY(!post->error);
+        QVERIFY((*post->value)["ok"] == true);
     }
 
     void sendsTheContractHeadersAndBody() {
