@@ -130,7 +130,9 @@ private slots:
         QTRY_VERIFY(f.auth->online());
         QCOMPARE(f.auth->user()->id, 7);
         QCOMPARE(f.changes->size(), 1);
-        QTest::qWait(400); // more good checks with the same user: silent
+        // More good checks with the same user: silent.
+        const qsizetype checked = f.server.requests().size();
+        QTRY_VERIFY(f.server.requests().size() >= checked + 2);
         QCOMPARE(f.changes->size(), 1);
     }
 
