@@ -155,7 +155,10 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
     const QString text = decodeText(charsetOf(contentType), bytes);
     Json body = Json::object();
     if (!text.isEmpty()) {
-        Json parsed = Json::parse(text.toStdString()); // throws on anything that is not JSON
+        const std::string utf8 = text.toStdString();
+        if (nestedTooDeep(utf8)) // read as a reply that is not JSON
+            throw std::runtime_error("reply is nested too deeply");
+        Json parsed = Json::parse(utf8); // throws on anything that is not JSON
         if (parsed.is_object())
             body = std::move(parsed);
     }
