@@ -1,36 +1,73 @@
 // Entry point of the application module, called by the host once it has loaded data/app.so.
 #include "build_config.h"
 #include "nelvo_pos_app.h"
+#include "screens/startup_check.h"
 #include "services/image_cache.h"
 #include "services/ini_settings_store.h"
 #include "services/keychain_credential_store.h"
 #include "services/system_device_info.h"
 #include "state/auth_state.h"
 
+#include <cstdio>
+
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 
-// The host's arguments are not used: the terminal takes no options.
-extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view, int, const char* const*) {
-    using namespace nelvo;
-    NelvoPosApp::applyApplicationLook();
+namespace {
 
+using namespace nelvo;
+
+// The terminal proper: the session and the root screen.
+bool startTerminal(QQuickView* view, IniSettingsStore& settings) {
     // The platform services live as long as the process; the session lives with the view
     // and stops its heartbeat when the view is torn down at exit.
-    static IniSettingsStore settings;
     static KeychainCredentialStore credentials(QString::fromUtf8(kKeychainService));
     static SystemDeviceInfo device;
     AuthState::setInstance(new AuthState(settings, credentials, device,
                                          {QString::fromLatin1(kDefaultApiBaseUrl)}, view));
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+    return view->status() == QQuickView::Ready && view->rootObject() != nullptr;
+}
+
+} // namespace
+
+// The host's arguments are not used: the terminal takes no options.
+extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view, int, const char* const*) {
+    NelvoPosApp::applyApplicationLook();
+    ApiClient::setLoopbackHttpAllowed(kAllowLoopbackHttp);
 
     static ImageCacheFactory pictures;
     view->engine()->setNetworkAccessManagerFactory(&pictures);
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setColor(NelvoPosApp::backgroundColor());
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+
+    static IniSettingsStore settings;
+    static StartupCheck check(StartupCheck::defaultLockPath(), settings);
+    if (check.passed())
+        return startTerminal(view, settings);
+
+    std::fprintf(stderr, "Nelvo POS: %s\n", qPrintable(check.title()));
+    // Nothing stored is touched until the check passes; closing now is not a normal end.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(qGuiApp, &QGuiApplication::lastWindowClosed, &check,
+                     [] { QCoreApplication::exit(1); });
+    QObject::connect(&check, &StartupCheck::changed, view, [view] {
+        if (!check.passed())
+            return;
+        // Not from inside the page's own button handler, which the new source destroys.
+        QTimer::singleShot(0, view, [view] {
+            QObject::disconnect(qGuiApp, &QGuiApplication::lastWindowClosed, &check, nullptr);
+            QGuiApplication::setQuitOnLastWindowClosed(true);
+            startTerminal(view, settings);
+        });
+    });
+    view->setInitialProperties({{QStringLiteral("check"), QVariant::fromValue(&check)}});
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/StartupProblemPage.qml")));
     return view->status() == QQuickView::Ready && view->rootObject() != nullptr;
 }

@@ -3,10 +3,14 @@
 #include "database.h"
 #include "support.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include <httplib.h>
@@ -46,9 +50,11 @@ void replyError(httplib::Response& res, const HttpError& error) {
 
 // Request bodies -------------------------------------------------------------------------
 
+const char* const kTooLarge = "İstek gövdesi çok büyük.";
+
 Json parseText(const std::string& text, std::size_t limit) {
     if (text.size() > limit)
-        throw HttpError{400, "İstek gövdesi çok büyük.", {}, {}};
+        throw HttpError{413, kTooLarge, {}, {}};
     if (text.empty())
         return Json::object();
     Json body = Json::parse(text, nullptr, false);
@@ -63,17 +69,40 @@ Json parseBody(const httplib::Request& req, std::size_t limit) {
     return parseText(req.body, limit);
 }
 
+bool isChunked(const httplib::Request& req) {
+    const std::string value = req.get_header_value("Transfer-Encoding");
+    return std::equal(value.begin(), value.end(), std::string_view("chunked").begin(),
+                      std::string_view("chunked").end(), [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) == b;
+                      });
+}
+
+std::uint64_t declaredLength(const httplib::Request& req) {
+    const std::string text = req.get_header_value("Content-Length");
+    std::uint64_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error == std::errc::result_out_of_range)
+        return UINT64_MAX;
+    return error == std::errc() && end == text.data() + text.size() ? length : 0;
+}
+
 // The body of a switch request, which may come without any (curl -X POST URL sends no
 // Content-Length, which the server library refuses before routing unless the route reads the
 // content itself).
 Json switchBody(const httplib::Request& req, const httplib::ContentReader& reader,
                 std::size_t limit) {
     std::string text;
-    if (req.has_header("Content-Length") || req.get_header_value("Transfer-Encoding") == "chunked")
-        reader([&text, limit](const char* data, std::size_t length) {
-            text.append(data, length);
-            return text.size() <= limit;
-        });
+    if (!req.has_header("Content-Length") && !isChunked(req))
+        return parseText(text, limit);
+    const bool complete = reader([&text, limit](const char* data, std::size_t length) {
+        text.append(data, length);
+        return text.size() <= limit;
+    });
+    // The server library gives up without a byte when the declared length is over the limit.
+    if (text.size() > limit || declaredLength(req) > limit)
+        throw HttpError{413, kTooLarge, {}, {}};
+    if (!complete)
+        throw HttpError{400, "İstek gövdesi okunamadı.", {}, {}};
     return parseText(text, limit);
 }
 
@@ -100,6 +129,15 @@ std::string trimmed(const std::string& text) {
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// An id from the path; none when it is not a number that fits, which no row can have.
+std::optional<std::int64_t> pathId(const std::string& text) {
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return id;
 }
 
 // Sessions --------------------------------------------------------------------------------
@@ -351,9 +389,12 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
                 if (const int latency = faults.latencyMs.load(); latency > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(latency));
                 if (faults.drop.load()) {
-                    std::unique_lock hold(faults.mutex);
-                    faults.released.wait_for(hold, std::chrono::milliseconds(options.dropHoldMs),
-                                             [&faults] { return !faults.drop.load(); });
+                    std::unique_lock hold(faults.released.mutex);
+                    ++faults.holding;
+                    faults.released.changed.wait_for(hold,
+                                                     std::chrono::milliseconds(options.dropHoldMs),
+                                                     [&faults] { return !faults.drop.load(); });
+                    --faults.holding;
                     res.status = 503;
                     res.set_header("Connection", "close");
                     return;
@@ -371,6 +412,17 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             };
     };
     const std::size_t limit = options.maxBodyBytes;
+    // Checked against Content-Length before the body is read, so a huge body never reaches
+    // memory. Set here rather than by the caller so that every server with these routes has it.
+    server.set_payload_max_length(limit);
+    // The library reads a chunked body whole, whatever its size. The terminal always sends a
+    // length; only the switches, which read their own body in bounded steps, take chunks.
+    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!isChunked(req) || req.path.rfind("/__dev/", 0) == 0)
+            return httplib::Server::HandlerResponse::Unhandled;
+        replyError(res, HttpError{411, "İstek gövdesinin uzunluğu bildirilmeli.", {}, {}});
+        return httplib::Server::HandlerResponse::Handled;
+    });
     // The terminal opens a connection per request; nothing waits on idle keep-alive sockets.
     server.set_keep_alive_max_count(1);
 
@@ -417,23 +469,23 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
                    reply(res, 200, productList(db, authenticate(db, req), true));
                }));
 
-    server.Post(R"(/api/pos/products/(\d+)/favorite)",
+    server.Post(R"(/api/pos/products/([^/]+)/favorite)",
                 route([&db](const httplib::Request& req, httplib::Response& res) {
                     const Session s = authenticate(db, req);
-                    const std::int64_t id = std::stoll(req.matches[1].str());
-                    if (!db.one("SELECT id FROM products WHERE id = ? AND canteen_id = ?",
-                                {id, s.canteenId}))
+                    const auto id = pathId(req.matches[1].str());
+                    if (!id || !db.one("SELECT id FROM products WHERE id = ? AND canteen_id = ?",
+                                       {*id, s.canteenId}))
                         throw HttpError{404, "Ürün bulunamadı.", {}, {}};
                     const bool was =
                         db.one("SELECT 1 FROM favorites WHERE user_id = ? AND product_id = ?",
-                               {s.userId, id})
+                               {s.userId, *id})
                             .has_value();
                     if (was)
                         db.exec("DELETE FROM favorites WHERE user_id = ? AND product_id = ?",
-                                {s.userId, id});
+                                {s.userId, *id});
                     else
                         db.exec("INSERT INTO favorites (user_id, product_id) VALUES (?, ?)",
-                                {s.userId, id});
+                                {s.userId, *id});
                     Json out = Json::object();
                     out["is_favorite"] = !was;
                     out["message"] = was ? "Hızlı satıştan çıkarıldı" : "Hızlı satışa eklendi";
@@ -646,34 +698,33 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             if (const auto v = body.find("latency_ms"); v != body.end() && v->is_number_integer())
                 faults.latencyMs =
                     static_cast<int>(std::clamp<std::int64_t>(v->get<std::int64_t>(), 0, 60000));
-            if (const auto v = body.find("drop"); v != body.end() && v->is_boolean()) {
-                faults.drop = v->get<bool>();
-                faults.released.notify_all();
-            }
+            if (const auto v = body.find("drop"); v != body.end() && v->is_boolean())
+                faults.setDrop(v->get<bool>());
             reply(res, 200,
                   Json{{"unavailable", faults.unavailable.load()},
                        {"latency_ms", faults.latencyMs.load()},
                        {"drop", faults.drop.load()}});
         });
-        server.Post("/__dev/revoke", [&db, limit](const httplib::Request& req,
-                                                  httplib::Response& res,
-                                                  const httplib::ContentReader& reader) {
-            try {
-                switchBody(req, reader, limit); // whatever it holds, if anything
-            } catch (const HttpError&) {
-            }
-            auto lock = db.lock();
-            db.exec("UPDATE devices SET revoked = 1");
-            reply(res, 200, Json{{"revoked", true}});
-        });
+        server.Post("/__dev/revoke",
+                    [&db, limit](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) {
+                        try {
+                            switchBody(req, reader, limit); // whatever it holds, if anything
+                        } catch (const HttpError&) {
+                        }
+                        auto lock = db.lock();
+                        db.exec("UPDATE devices SET revoked = 1");
+                        reply(res, 200, Json{{"revoked", true}});
+                    });
     }
 
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty())
-            replyError(res, HttpError{res.status,
-                                      res.status == 404 ? "Bulunamadı." : "İstek işlenemedi.",
-                                      {},
-                                      {}});
+        if (!res.body.empty())
+            return;
+        const char* message = res.status == 404   ? "Bulunamadı."
+                              : res.status == 413 ? kTooLarge
+                                                  : "İstek işlenemedi.";
+        replyError(res, HttpError{res.status, message, {}, {}});
     });
 }
 

@@ -19,11 +19,30 @@ struct Faults {
     std::atomic<bool> unavailable{false}; // 503 to everything
     std::atomic<int> latencyMs{0};        // added before every answer
     std::atomic<bool> drop{false};        // no answer at all: the request is held, then closed
-    std::mutex mutex;
-    std::condition_variable released; // wakes held requests when `drop` is switched off
+    std::atomic<int> holding{0};          // requests held by `drop` right now
+
+    // Wakes held requests. Notifies under the mutex the held requests wait on, so a change of
+    // `drop` made between a request's look at it and its wait is never missed.
+    struct Release {
+        std::mutex mutex;
+        std::condition_variable changed;
+        void notify_all() {
+            std::lock_guard lock(mutex);
+            changed.notify_all();
+        }
+    } released;
+
+    void setDrop(bool on) {
+        {
+            std::lock_guard lock(released.mutex);
+            drop = on;
+        }
+        released.changed.notify_all();
+    }
 };
 
 struct ServerOptions {
+    // Larger bodies are refused with 413 from their Content-Length, before they are read.
     std::size_t maxBodyBytes = 64 * 1024;
     bool faultControl = false; // the /__dev endpoints
     int dropHoldMs = 30000;    // how long a dropped request is held before the connection closes

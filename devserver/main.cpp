@@ -110,7 +110,6 @@ int main(int argc, char** argv) {
             std::cerr << "nelvo_devserver: the TLS certificate or key cannot be used\n";
             return 1;
         }
-        server->set_payload_max_length(8 * 1024 * 1024);
         devserver::installRoutes(*server, db, faults, options);
 
         const int bound = port == 0 ? server->bind_to_any_port(host)
@@ -127,8 +126,7 @@ int main(int argc, char** argv) {
         if (!setupCode.empty())
             std::cout << "setup code: " << setupCode << std::endl;
         server->listen_after_bind();
-        faults.drop = false;
-        faults.released.notify_all();
+        faults.setDrop(false);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "nelvo_devserver: " << e.what() << "\n";

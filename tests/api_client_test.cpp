@@ -36,6 +36,56 @@ Q_DECLARE_METATYPE(nelvo::test::HeaderList)
 class ApiClientTest : public QObject {
     Q_OBJECT
 private slots:
+    void onlyHttpsCarriesTheToken_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("loopbackAllowed");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("https") << "https://api.test/api/pos/me" << false << true;
+        QTest::newRow("https to this machine") << "https://127.0.0.1/x" << false << true;
+        QTest::newRow("http elsewhere") << "http://api.test/api/pos/me" << true << false;
+        QTest::newRow("http to a private address") << "http://10.0.0.5/x" << true << false;
+        QTest::newRow("http to 127.0.0.1, not allowed")
+            << "http://127.0.0.1:8787/x" << false << false;
+        QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8787/x" << true << true;
+        QTest::newRow("http to 127.1.2.3") << "http://127.1.2.3/x" << true << true;
+        QTest::newRow("http to localhost") << "http://LocalHost:8/x" << true << true;
+        QTest::newRow("http to ::1") << "http://[::1]:8/x" << true << true;
+        QTest::newRow("loopback-looking name")
+            << "http://127.0.0.1.example.test/x" << true << false;
+        QTest::newRow("upper-case scheme") << "HTTP://127.0.0.1/x" << true << true;
+        QTest::newRow("another scheme") << "ftp://127.0.0.1/x" << true << false;
+    }
+    void onlyHttpsCarriesTheToken() {
+        QFETCH(QString, url);
+        QFETCH(bool, loopbackAllowed);
+        QFETCH(bool, sent);
+        ApiClient::setLoopbackHttpAllowed(loopbackAllowed);
+        const bool verdict = ApiClient::mayCarryToken(QUrl(url));
+        ApiClient::setLoopbackHttpAllowed(true);
+        QCOMPARE(verdict, sent);
+    }
+
+    void refusedUrlSendsNothing() {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setDefaultReply(ScriptedReply::json(200, "{}"));
+        ApiClient client(server.baseUrl());
+        client.setToken(QStringLiteral("secret"));
+        ApiClient::setLoopbackHttpAllowed(false);
+        const auto outcome = outcomeOf([&] { return client.get("/api/pos/me"); });
+        ApiClient::setLoopbackHttpAllowed(true);
+        QVERIFY(std::holds_alternative<Failure>(outcome));
+        const Failure& f = std::get<Failure>(outcome);
+        QCOMPARE(f.code.value_or(QString()), u"insecure_url"_qs);
+        QVERIFY(!f.status);
+        QVERIFY(f.message.contains(u"HTTPS"_qs));
+        QTest::qWait(50);
+        QCOMPARE(server.requests().size(), 0);
+        // Allowed again, the same client reaches the server.
+        QVERIFY(std::holds_alternative<Json>(outcomeOf([&] { return client.get("/api/pos/me"); })));
+        QCOMPARE(server.requests().size(), 1);
+    }
+
     void uri_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("path");
@@ -207,13 +257,18 @@ private slots:
                  u"Yeni cihazda oturum açıldığından dolayı şu an POS kullanılamıyor."_qs);
     }
 
+    // Replies are held, so only the limits decide: a GET gives up at its own limit while a POST
+    // sent before it, under its longer limit, still waits and then gets its answer.
     void getTimesOutWherePostStillWaits() {
-        // The 10 s and 15 s limits, scaled down by ten with their ratio kept.
         TestHttpServer server;
         QVERIFY(server.start());
-        server.setDefaultReply(ScriptedReply::json(200, R"({"ok":true})", 1100));
-        ApiClient client(server.baseUrl(), ApiTimeouts{1000ms, 1500ms});
+        server.setHolding(true);
+        server.setDefaultReply(ScriptedReply::json(200, R"({"ok":true})"));
+        constexpr auto kGetLimit = 300ms;
+        ApiClient client(server.baseUrl(), ApiTimeouts{kGetLimit, 30000ms});
 
+        const auto post = launch(client.post("/slow", Json::object()));
+        QVERIFY(server.waitForRequests(1));
         QElapsedTimer clock;
         clock.start();
         const auto get = outcomeOf([&] { return client.get("/slow"); });
@@ -221,11 +276,15 @@ private slots:
         QVERIFY(std::holds_alternative<Failure>(get));
         QCOMPARE(std::get<Failure>(get).message, kNetwork);
         QCOMPARE(std::get<Failure>(get).code.value_or(QString()), QStringLiteral("network"));
-        QVERIFY2(getTook >= 950 && getTook < 1090, qPrintable(QString::number(getTook)));
+        // A load can only make it later; the timer may fire a little early.
+        QVERIFY2(getTook >= kGetLimit.count() * 9 / 10, qPrintable(QString::number(getTook)));
+        // Under the GET's limit the POST, sent first, would have given up first.
+        QVERIFY(!post->done);
 
-        const auto post = outcomeOf([&] { return client.post("/slow", Json::object()); });
-        QVERIFY(std::holds_alternative<Json>(post));
-        QVERIFY(std::get<Json>(post)["ok"] == true);
+        server.releaseHeld();
+        QTRY_VERIFY(post->done);
+        QVERIFY(!post->error);
+        QVERIFY((*post->value)["ok"] == true);
     }
 
     void sendsTheContractHeadersAndBody() {

@@ -54,6 +54,14 @@ struct Fixture {
     }
 };
 
+// A cash sale whose outcome the caller does not wait for.
+QCoro::Task<> saleIgnoringItsEnd(ApiClient* client) {
+    try {
+        co_await client->post(QStringLiteral("/api/pos/checkout/cash"), Json::object());
+    } catch (const ApiException&) {
+    }
+}
+
 bool isDown = false;
 
 ScriptedReply downOrUser(const RecordedRequest&) {
@@ -122,7 +130,9 @@ private slots:
         QTRY_VERIFY(f.auth->online());
         QCOMPARE(f.auth->user()->id, 7);
         QCOMPARE(f.changes->size(), 1);
-        QTest::qWait(400); // more good checks with the same user: silent
+        // More good checks with the same user: silent.
+        const qsizetype checked = f.server.requests().size();
+        QTRY_VERIFY(f.server.requests().size() >= checked + 2);
         QCOMPARE(f.changes->size(), 1);
     }
 
@@ -266,6 +276,50 @@ private slots:
         await(f.auth->acknowledgeLockAndLogout());
         await(std::move(check));
         QVERIFY(!f.auth->user());
+    }
+
+    // A reply held back while the terminal is paired anew must not touch the new session.
+    void lateReplyOfAnEarlierSessionLeavesTheNewOne_data() {
+        QTest::addColumn<bool>("heartbeat");
+        QTest::addColumn<ScriptedReply>("late");
+        QTest::newRow("refusal of a sale")
+            << false << ScriptedReply::json(401, j("{'code':'device_revoked'}"));
+        QTest::newRow("refusal of a check") << true << ScriptedReply::json(401, "{}");
+        QTest::newRow("network failure of a check") << true << ScriptedReply{200, {}, {}, 0, true};
+        QTest::newRow("server error of a check") << true << ScriptedReply::json(503, "{}");
+        QTest::newRow("other user of a check")
+            << true << ScriptedReply::json(200, j("{'user':{'id':99,'name':'Eski'}}"));
+    }
+    void lateReplyOfAnEarlierSessionLeavesTheNewOne() {
+        QFETCH(bool, heartbeat);
+        QFETCH(ScriptedReply, late);
+        Fixture f;
+        f.startPaired();
+        f.server.setHandler([late](const RecordedRequest&) { return late; });
+        f.server.setHolding(true);
+        const qsizetype before = f.server.requests().size();
+        QCoro::Task<> old =
+            heartbeat ? f.auth->checkSession() : saleIgnoringItsEnd(&f.auth->client());
+        QVERIFY(f.server.waitForRequests(int(before) + 1));
+
+        f.server.setHolding(false);
+        f.server.setHandler([](const RecordedRequest& r) {
+            return r.path == "/api/pos/activate"
+                       ? ScriptedReply::json(200,
+                                             j("{'token':'tok2','user':{'id':8,'name':'Yeni'}}"))
+                       : ScriptedReply::json(200, kUser);
+        });
+        await(f.auth->activate("123456"));
+        QVERIFY(f.auth->user() && !f.auth->locked() && f.auth->online());
+        f.changes->clear();
+
+        QCOMPARE(f.server.releaseHeld(), 1);
+        await(std::move(old));
+        QVERIFY(!f.auth->locked());
+        QVERIFY(f.auth->online() && !f.auth->offline());
+        QCOMPARE(f.auth->user()->name, u"Yeni"_qs);
+        QVERIFY(f.auth->heartbeatRunning());
+        QCOMPARE(f.changes->size(), 0);
     }
 
     void activatePairsAndStoresTheToken() {

@@ -5,7 +5,12 @@
 #include "services/memory_settings_store.h"
 #include "state/pos_state.h"
 
+#include <future>
+#include <thread>
+#include <vector>
+
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -33,6 +38,53 @@ Refusal refusalOf(Call call) {
 
 Json parse(const QByteArray& text) {
     return Json::parse(text.toStdString());
+}
+
+// One request over a fresh connection, as its bytes go on the wire; the whole answer, or
+// nothing when the server could not be reached.
+QByteArray exchange(int port, const QByteArray& request) {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(request);
+    QByteArray answer;
+    while (socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    return answer;
+}
+
+int statusOf(const QByteArray& answer) {
+    return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : -1;
+}
+
+QString messageOf(const QByteArray& answer) {
+    const Json body =
+        Json::parse(answer.mid(answer.indexOf("\r\n\r\n") + 4).toStdString(), nullptr, false);
+    return body.is_object() && body.contains("message")
+               ? QString::fromStdString(body["message"].get<std::string>())
+               : QString();
+}
+
+QByteArray post(const QByteArray& path, const QByteArray& token, const QByteArray& body,
+                bool chunked = false) {
+    QByteArray head = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                      "Content-Type: application/json\r\nConnection: close\r\n";
+    if (!token.isEmpty())
+        head += "Authorization: Bearer " + token + "\r\n";
+    if (!chunked)
+        return head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QByteArray chunks;
+    for (qsizetype at = 0; at < body.size(); at += 4096) {
+        const QByteArray piece = body.mid(at, 4096);
+        chunks += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return head + "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n";
+}
+
+// `text` padded with spaces to exactly `size` bytes.
+QByteArray padded(const QByteArray& text, std::size_t size) {
+    return text + QByteArray(qsizetype(size) - text.size(), ' ');
 }
 
 // A paired client of the demo canteen.
@@ -224,28 +276,74 @@ private slots:
         }
     }
 
+    // Whatever a client sends, the answer is a refusal with a JSON message, never a 500; a
+    // body over the limit is refused from its declared length.
+    void badInputIsRefusedCleanly_data() {
+        const std::size_t limit = devserver::ServerOptions{}.maxBodyBytes;
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QByteArray barcode = "/api/pos/barcode";
+        const QString tooLarge = u"İstek gövdesi çok büyük."_qs;
+        const QString noProduct = u"Ürün bulunamadı."_qs;
+        QTest::newRow("malformed JSON") << barcode << QByteArray("{\"barcode\":") << false << 400
+                                        << u"İstek gövdesi geçerli JSON değil."_qs;
+        QTest::newRow("not an object") << barcode << QByteArray("[1,2]") << false << 400
+                                       << u"İstek gövdesi bir JSON nesnesi olmalı."_qs;
+        QTest::newRow("wrong type") << barcode << QByteArray("{\"barcode\":5}") << false << 422
+                                    << u"barcode metin olmalı."_qs;
+        // A text that looks like SQL is only ever a value.
+        QTest::newRow("injection")
+            << barcode << QByteArray("{\"barcode\":\"1' OR '1'='1\"}") << false << 404 << noProduct;
+        QTest::newRow("body at the limit")
+            << barcode << padded("{\"barcode\":\"none\"}", limit) << false << 404 << noProduct;
+        QTest::newRow("body over the limit")
+            << barcode << padded("{\"barcode\":\"none\"}", limit + 1) << false << 413 << tooLarge;
+        QTest::newRow("sale over the limit") << QByteArray("/api/pos/checkout/cash")
+                                             << padded("{}", 4 * limit) << false << 413 << tooLarge;
+        QTest::newRow("chunked body") << barcode << QByteArray("{\"barcode\":\"none\"}") << true
+                                      << 411 << u"İstek gövdesinin uzunluğu bildirilmeli."_qs;
+        QTest::newRow("switch over the limit")
+            << QByteArray("/__dev/faults") << padded("{\"unavailable\":true}", limit + 1) << false
+            << 413 << tooLarge;
+        QTest::newRow("chunked switch over the limit")
+            << QByteArray("/__dev/faults") << padded("{\"unavailable\":true}", limit + 1) << true
+            << 413 << tooLarge;
+        QTest::newRow("id past 64 bits")
+            << QByteArray("/api/pos/products/9223372036854775808/favorite") << QByteArray() << false
+            << 404 << noProduct;
+        QTest::newRow("over-long id")
+            << QByteArray("/api/pos/products/" + QByteArray(300, '7') + "/favorite") << QByteArray()
+            << false << 404 << noProduct;
+        QTest::newRow("id not a number") << QByteArray("/api/pos/products/ayran/favorite")
+                                         << QByteArray() << false << 404 << noProduct;
+        QTest::newRow("id with a tail") << QByteArray("/api/pos/products/1x/favorite")
+                                        << QByteArray() << false << 404 << noProduct;
+        QTest::newRow("negative id") << QByteArray("/api/pos/products/-1/favorite") << QByteArray()
+                                     << false << 404 << noProduct;
+    }
+
     void badInputIsRefusedCleanly() {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, chunked);
+        QFETCH(int, status);
+        QFETCH(QString, message);
         DevServerFixture dev;
         auto client = pairedClient(dev);
-        httplib::Client raw("127.0.0.1", dev.port);
-        const httplib::Headers auth{{"Authorization", "Bearer " + client->token()->toStdString()}};
-        const auto malformed =
-            raw.Post("/api/pos/barcode", auth, "{\"barcode\":", "application/json");
-        QCOMPARE(malformed->status, 400);
-        QVERIFY(parse(QByteArray::fromStdString(malformed->body))["message"].is_string());
-        const auto huge =
-            raw.Post("/api/pos/barcode", auth, std::string(100 * 1024, ' '), "application/json");
-        QCOMPARE(huge->status, 400);
-        const auto array = raw.Post("/api/pos/barcode", auth, "[1,2]", "application/json");
-        QCOMPARE(array->status, 400);
-        const auto wrongType =
-            raw.Post("/api/pos/barcode", auth, "{\"barcode\":5}", "application/json");
-        QCOMPARE(wrongType->status, 422);
-        // A text that looks like SQL is only ever a value.
-        const auto injection = raw.Post("/api/pos/barcode", auth, "{\"barcode\":\"1' OR '1'='1\"}",
-                                        "application/json");
-        QCOMPARE(injection->status, 404);
+        const QByteArray answer =
+            exchange(dev.port, post(path, client->token()->toUtf8(), body, chunked));
+        QVERIFY2(statusOf(answer) == status, answer.left(300).constData());
+        QCOMPARE(messageOf(answer), message);
+        // Nothing that was refused changed anything.
         QCOMPARE(dev.scalar("SELECT COUNT(*) FROM products"), 40);
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM favorites WHERE product_id = 40"), 0);
+        QCOMPARE(dev.scalar("SELECT COUNT(*) FROM sales WHERE kind = 'cash'"), 0);
+        QVERIFY(!dev.faults.unavailable);
+        // The server is still there for the next request.
+        await(client->get("/api/pos/me"));
     }
 
     void faultSwitches() {
@@ -255,13 +353,12 @@ private slots:
         QCOMPARE(refusalOf([&] { return client->get("/api/pos/me"); }).status, 503);
         dev.faults.unavailable = false;
 
-        dev.faults.drop = true;
+        dev.faults.setDrop(true);
         ApiClient impatient(dev.baseUrl(), ApiTimeouts{300ms, 300ms});
         impatient.setToken(client->token());
         const Refusal dropped = refusalOf([&] { return impatient.get("/api/pos/me"); });
         QCOMPARE(dropped.code, u"network"_qs);
-        dev.faults.drop = false;
-        dev.faults.released.notify_all();
+        dev.faults.setDrop(false);
 
         // The switches as the README prints them: curl -X POST URL sends no body and no
         // Content-Length at all.
@@ -270,8 +367,9 @@ private slots:
             socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(dev.port));
             if (!socket.waitForConnected(3000))
                 return QByteArray();
-            socket.write(QByteArray("POST ") + path +
-                         " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\nConnection: close\r\n\r\n");
+            socket.write(
+                QByteArray("POST ") + path +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: */*\r\nConnection: close\r\n\r\n");
             QByteArray answer;
             while (socket.waitForReadyRead(3000))
                 answer += socket.readAll();
@@ -282,6 +380,45 @@ private slots:
         QVERIFY2(revoked.startsWith("HTTP/1.1 200"), revoked.constData());
         const Refusal ended = refusalOf([&] { return client->get("/api/pos/me"); });
         QCOMPARE(ended.code, u"device_revoked"_qs);
+    }
+
+    // Held requests wait for the switch, not for the clock: with a hold far longer than the
+    // test may take, every held request is answered once `drop` is switched off.
+    void droppedRequestsAreReleasedBySwitchingDropOff() {
+        QTemporaryDir dir;
+        devserver::Database db(dir.filePath("dev.sqlite").toStdString());
+        db.script(devserver::kSchema);
+        devserver::Faults faults;
+        devserver::ServerOptions options;
+        options.faultControl = true;
+        options.dropHoldMs = 10 * 60 * 1000;
+        httplib::Server server;
+        devserver::installRoutes(server, db, faults, options);
+        const int port = server.bind_to_any_port("127.0.0.1");
+        std::thread listening([&] { server.listen_after_bind(); });
+        const auto stop = qScopeGuard([&] {
+            faults.setDrop(false);
+            server.stop();
+            listening.join();
+        });
+
+        faults.setDrop(true);
+        constexpr int kHeld = 3;
+        std::vector<std::future<int>> held;
+        for (int i = 0; i < kHeld; ++i)
+            held.push_back(std::async(std::launch::async, [port] {
+                return statusOf(exchange(port, "GET /api/pos/me HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                               "Connection: close\r\n\r\n"));
+            }));
+        QTRY_COMPARE_WITH_TIMEOUT(faults.holding.load(), kHeld, 20000);
+        const QByteArray switched = exchange(port, post("/__dev/faults", {}, R"({"drop":false})"));
+        QCOMPARE(statusOf(switched), 200);
+        QVERIFY(switched.endsWith(R"("drop":false})"));
+        for (auto& reply : held) {
+            QVERIFY(reply.wait_for(20s) == std::future_status::ready);
+            QCOMPARE(reply.get(), 503);
+        }
+        QCOMPARE(faults.holding.load(), 0);
     }
 
     // The terminal's sales state against the real backend: a sale made while the server was

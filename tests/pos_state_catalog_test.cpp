@@ -2,6 +2,7 @@
 #include "pos_fixture.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace nelvo;
 using namespace nelvo::test;
@@ -138,13 +139,22 @@ private slots:
 
     void newerBannerGetsItsOwnFullTime() {
         PosFixture f(400ms);
+        QObject context;
+        std::optional<QString> seen;
+        bool seenError = false;
         f.pos->flash("birinci");
-        QTest::qWait(200);
-        f.pos->flash("ikinci", true);
-        QTest::qWait(300); // past the first one's end
-        QCOMPARE(f.pos->message(), u"ikinci"_qs);
-        QVERIFY(f.pos->messageIsError());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.pos->message(), 1000);
+        // Only timers, which a slow machine runs late but in order of their ends: the second
+        // banner comes halfway through the first, and the look is taken after the first's end
+        // (with the banner timer's slack) but before the second's.
+        QTimer::singleShot(200, Qt::PreciseTimer, &context, [&] { f.pos->flash("ikinci", true); });
+        QTimer::singleShot(440, Qt::PreciseTimer, &context, [&] {
+            seen = f.pos->message().value_or(QString());
+            seenError = f.pos->messageIsError();
+        });
+        QTRY_VERIFY(seen);
+        QCOMPARE(*seen, u"ikinci"_qs);
+        QVERIFY(seenError);
+        QTRY_VERIFY(!f.pos->message());
         QVERIFY(!f.pos->messageIsError());
         QCOMPARE(f.changes->size(), 3);
     }

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace nelvo;
 
 class SettingsStoreTest : public QObject {
@@ -40,12 +42,61 @@ private slots:
     }
 
     void iniStoreReportsAFailedWrite() {
-        // A folder where the file should be: no replace can succeed, whatever our rights.
+        // Read fine, then a folder where the file should be: no replace can succeed, whatever
+        // our rights.
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.ini");
-        QVERIFY(QDir().mkpath(path));
+        IniSettingsStore(path).setValue("k", "v");
         IniSettingsStore store(path);
-        QVERIFY_THROWS_EXCEPTION(StorageError, store.setValue("k", "v"));
+        QVERIFY(!store.readError());
+        QVERIFY(QFile::remove(path) && QDir().mkpath(path));
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.setValue("k", "w"));
+        QCOMPARE(store.value("k"), u"v"_qs);
+    }
+
+    // What cannot be read is never written over: the offline queue may be in it.
+    void unreadableFileIsLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no read permission") << "mode";
+        QTest::newRow("a folder in its place") << "folder";
+        QTest::newRow("a link to itself") << "loop";
+    }
+    void unreadableFileIsLeftAlone() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.ini");
+        const QByteArray bytes = "[General]\noffline_cash_queue_v1=\"[{\\\"client_sale_id\\\":\\\"a\\\"}]\"\n";
+        if (kind == "mode") {
+            if (::geteuid() == 0)
+                QSKIP("the superuser reads any file");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QVERIFY(QFile::link(path, path));
+        }
+
+        IniSettingsStore store(path);
+        QVERIFY(store.readError());
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.setValue("device_uuid2", "x"));
+        QVERIFY_THROWS_EXCEPTION(StorageError, store.remove("offline_cash_queue_v1"));
+        QVERIFY(!store.reload());
+        if (kind == "mode") {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+            // Readable again: the store picks the file up and writes through as usual.
+            QVERIFY(store.reload());
+            QCOMPARE(store.value("offline_cash_queue_v1"), u"[{\"client_sale_id\":\"a\"}]"_qs);
+            store.setValue("device_uuid2", "x");
+            QCOMPARE(IniSettingsStore(path).value("device_uuid2"), u"x"_qs);
+        } else {
+            QVERIFY(QFileInfo(path).isDir() || QFileInfo(path).isSymLink());
+        }
     }
 
     // The file stays a QSettings INI file: what one side writes the other reads unchanged.

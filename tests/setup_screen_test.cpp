@@ -162,6 +162,24 @@ private slots:
                                  : card->mapToScene(QPointF(0, 0)).x();
         QVERIFY2(qAbs(left - right) <= 1, // a pixel of rounding on odd widths
                  qPrintable(QStringLiteral("%1 / %2").arg(left).arg(right)));
+        if (!wide) {
+            // The logo's drawing, not just its item, sits on the card's centre line.
+            QQuickItem* logo = f.find("cardLogo");
+            const QRect area = logo->mapRectToScene(logo->boundingRect()).toRect();
+            const QImage shot = f.view.grabWindow();
+            int inkLeft = area.right(), inkRight = area.left();
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 200) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+            QVERIFY(inkLeft < inkRight);
+            const double cardCentre = card->mapToScene(QPointF(card->width() / 2, 0)).x();
+            QVERIFY2(qAbs((inkLeft + inkRight + 1) / 2.0 - cardCentre) <= 3,
+                     qPrintable(QStringLiteral("ink %1..%2, card centre %3")
+                                    .arg(inkLeft).arg(inkRight).arg(cardCentre)));
+        }
     }
 
     void missingLogoFallsBack() {

@@ -1,5 +1,10 @@
+#include "await_task.h"
 #include "test_http_server.h"
 
+#include <memory>
+#include <stdexcept>
+
+#include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,6 +20,13 @@ QNetworkReply* waitFor(QNetworkReply* reply) {
     QSignalSpy finished(reply, &QNetworkReply::finished);
     finished.wait(10000);
     return reply;
+}
+
+// The body of a GET, once its reply has finished.
+QCoro::Task<QByteArray> bodyOf(QNetworkAccessManager& nam, QUrl url) {
+    std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(url)));
+    co_await qCoro(reply.get(), &QNetworkReply::finished);
+    co_return reply->readAll();
 }
 
 } // namespace
@@ -67,6 +79,26 @@ private slots:
             waitFor(nam.get(QNetworkRequest(QUrl(server.baseUrl() + "/slow")))));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         QVERIFY2(clock.elapsed() >= 290, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // Held replies wait for releaseHeld(). `await` gives up on one; that task ends later, at
+    // the release, and fills the outcome it shares rather than the waiter's finished frame.
+    void holdsRepliesUntilReleased() {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setHolding(true);
+        server.setHandler(
+            [](const RecordedRequest& request) { return ScriptedReply::json(200, request.path); });
+        QNetworkAccessManager nam;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 await(bodyOf(nam, QUrl(server.baseUrl() + "/a")), 100));
+        const auto second = launch(bodyOf(nam, QUrl(server.baseUrl() + "/b")));
+        QVERIFY(server.waitForRequests(2));
+        QCOMPARE(server.heldCount(), 2);
+        QVERIFY(!second->done);
+        QCOMPARE(server.releaseHeld(), 2);
+        QTRY_VERIFY(second->done);
+        QCOMPARE(second->value.value_or(QByteArray()), QByteArray("/b"));
     }
 
     void dropsTheConnection() {

@@ -26,7 +26,11 @@ Item {
         onSearchTextRequested: text => products.setSearchText(text)
         onConfirmRequested: (title, message, confirmLabel, destructive) => {
             PosDialogs.showPosConfirmDialog(screen, title, message, confirmLabel, destructive,
-                                            answer => controller.answerCashQuestion(answer))
+                                            answer => {
+                // A dialog closed by the window's teardown outlives the screen.
+                if (controller)
+                    controller.answerCashQuestion(answer)
+            })
         }
         onCardCheckoutRequested: sheets.showRfidCheckout(screen, screen.posState, null)
     }

@@ -3,7 +3,10 @@
 #include "reply_deadline.h"
 #include "support/json_text.h"
 
+#include <atomic>
+
 #include <QCoroSignal>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -94,6 +97,31 @@ QString errorMessage(const Json& body, int status) {
 
 } // namespace
 
+namespace {
+std::atomic<bool> loopbackHttpAllowed{false};
+} // namespace
+
+bool ApiClient::mayCarryToken(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http") || !loopbackHttpAllowed.load())
+        return false;
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
+}
+
+void ApiClient::setLoopbackHttpAllowed(bool allowed) {
+    loopbackHttpAllowed.store(allowed);
+}
+
+ApiException ApiClient::insecureUrl() {
+    return ApiException(QStringLiteral("Sunucu adresi güvenli değil (HTTPS gerekli); istek "
+                                       "gönderilmedi."),
+                        std::nullopt, QStringLiteral("insecure_url"));
+}
+
 ApiClient::ApiClient(QString baseUrl, Timeouts timeouts)
     : m_baseUrl(std::move(baseUrl))
     , m_timeouts(timeouts) {}
@@ -127,7 +155,10 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
     const QString text = decodeText(charsetOf(contentType), bytes);
     Json body = Json::object();
     if (!text.isEmpty()) {
-        Json parsed = Json::parse(text.toStdString()); // throws on anything that is not JSON
+        const std::string utf8 = text.toStdString();
+        if (nestedTooDeep(utf8)) // read as a reply that is not JSON
+            throw std::runtime_error("reply is nested too deeply");
+        Json parsed = Json::parse(utf8); // throws on anything that is not JSON
         if (parsed.is_object())
             body = std::move(parsed);
     }
@@ -146,11 +177,23 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
 QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional<Json> body,
                                   std::chrono::milliseconds timeout) const {
     // Everything taken from `this` is copied before the first wait.
-    const SessionLockHandler onSessionLock = m_onSessionLock;
+    SessionLockHandler onSessionLock;
+    if (m_onSessionLock)
+        onSessionLock = [handler = m_onSessionLock, live = m_session,
+                         sent = *m_session](const ApiException& error) {
+            if (*live == sent)
+                handler(error);
+        };
     try {
         const QUrl url = uri(path);
         if (!url.isValid())
             throw std::runtime_error("invalid request URI");
+        if (!mayCarryToken(url)) {
+            // Plain HTTP gets its own message; anything else never was a backend address.
+            if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+                throw insecureUrl();
+            throw ApiException::network();
+        }
         QNetworkRequest request(url);
         for (const auto& [name, value] : headers())
             request.setRawHeader(name, value);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -38,9 +39,17 @@ public:
     const QString& baseUrl() const { return m_baseUrl; }
     void setBaseUrl(QString url) { m_baseUrl = std::move(url); }
     const std::optional<QString>& token() const { return m_token; }
-    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+    // Every token set (or cleared) starts a new session.
+    void setToken(std::optional<QString> token) {
+        m_token = std::move(token);
+        ++*m_session;
+    }
+    // The current session's number: a reply belongs to the session that sent its request.
+    quint64 session() const { return *m_session; }
     // True when a non-empty token is set.
     bool hasToken() const { return m_token && !m_token->isEmpty(); }
+    // Told of a session end only when the request was sent in the current session: a late
+    // refusal of an earlier token must not end the session that replaced it.
     void setOnSessionLock(SessionLockHandler handler) { m_onSessionLock = std::move(handler); }
 
     // GET of `path`; at most the GET time-out.
@@ -50,6 +59,12 @@ public:
 
     // The request URI: the base without trailing slashes, one slash, the path.
     QUrl uri(const QString& path) const;
+    // The token travels only over HTTPS; plain HTTP to this machine only where the build (the
+    // demo) or a test allows it. The base URL is a setting that any user can edit.
+    static bool mayCarryToken(const QUrl& url);
+    static void setLoopbackHttpAllowed(bool allowed);
+    // The refusal of a URL that fails mayCarryToken: no request is sent.
+    static ApiException insecureUrl();
     // Accept and Content-Type JSON, and the bearer token when there is one.
     Headers headers() const;
 
@@ -64,6 +79,8 @@ private:
 
     QString m_baseUrl;
     std::optional<QString> m_token;
+    // Shared with requests in flight, which may outlive the client.
+    std::shared_ptr<quint64> m_session = std::make_shared<quint64>(0);
     SessionLockHandler m_onSessionLock;
     Timeouts m_timeouts;
 };

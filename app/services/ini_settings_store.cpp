@@ -3,6 +3,7 @@
 #include "ini_format.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
@@ -20,11 +21,35 @@ QString IniSettingsStore::defaultPath() {
 IniSettingsStore::IniSettingsStore(const QString& path)
     : m_path(path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!QFileInfo(path).isFile())
-        return;
-    const QSettings file(path, QSettings::IniFormat);
+    m_readError = read();
+}
+
+bool IniSettingsStore::reload() {
+    m_readError = read();
+    return !m_readError;
+}
+
+std::optional<QString> IniSettingsStore::read() {
+    m_values.clear();
+    const QFileInfo info(m_path);
+    // Only a missing file is an empty store; anything else in its place must be readable.
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    QFile probe(m_path);
+    if (!probe.open(QIODevice::ReadOnly))
+        return m_path + QStringLiteral(": ") + probe.errorString();
+    probe.close();
+    const QSettings file(m_path, QSettings::IniFormat);
+    QMap<QString, QString> values;
     for (const QString& key : file.allKeys())
-        m_values.insert(key, file.value(key).toString());
+        values.insert(key, file.value(key).toString());
+    // A file that reads only in part would lose the rest at the next write.
+    if (file.status() != QSettings::NoError)
+        return m_path + (file.status() == QSettings::AccessError
+                             ? QStringLiteral(": could not be read")
+                             : QStringLiteral(": not in the expected format"));
+    m_values = std::move(values);
+    return std::nullopt;
 }
 
 std::optional<QString> IniSettingsStore::value(const QString& key) const {
@@ -47,6 +72,9 @@ void IniSettingsStore::remove(const QString& key) {
 }
 
 void IniSettingsStore::commit(QMap<QString, QString> values) {
+    if (m_readError)
+        throw StorageError("settings file was not read, so it is not written: " +
+                           m_readError->toStdString());
     QSaveFile file(m_path);
     // Only an atomic replace: a crash mid-write must leave the previous file whole.
     file.setDirectWriteFallback(false);

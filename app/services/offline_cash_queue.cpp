@@ -2,6 +2,7 @@
 
 #include "models/data_error.h"
 #include "settings_store.h"
+#include "support/json_text.h"
 #include "support/uuid.h"
 
 namespace nelvo {
@@ -20,9 +21,12 @@ OfflineCashQueue::Snapshot OfflineCashQueue::read() const {
     if (snapshot.text.isEmpty())
         return snapshot;
 
+    const std::string text = snapshot.text.toStdString();
+    if (nestedTooDeep(text))
+        throw DataError("the offline cash queue is nested too deeply");
     Json stored;
     try {
-        stored = Json::parse(snapshot.text.toStdString());
+        stored = Json::parse(text);
     } catch (const Json::exception&) {
         throw DataError("the offline cash queue is not valid JSON");
     }

@@ -221,20 +221,23 @@ QCoro::Task<> AuthState::checkSession() {
     if (!m_client.hasToken() || m_lockMessage)
         co_return;
     QPointer<AuthState> self(this);
+    // The outcome belongs to this session: after a logout or a new pairing it is dropped.
+    const quint64 session = m_client.session();
+    const auto stale = [&] { return !self || m_client.session() != session; };
     UserSession fresh;
     try {
         const Json reply = co_await m_client.get(QStringLiteral("/api/pos/me"));
-        if (!self || !m_client.hasToken())
-            co_return; // the session ended while the check was out
+        if (stale())
+            co_return;
         fresh = UserSession::fromReply(reply);
     } catch (const ApiException& error) {
-        if (!self || error.isSessionLock())
+        if (stale() || error.isSessionLock())
             co_return;
         if (error.isNetworkError() || error.statusCode().value_or(0) >= 500)
             markOffline();
         co_return;
     } catch (...) {
-        if (self)
+        if (!stale())
             markOffline();
         co_return;
     }

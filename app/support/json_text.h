@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -7,5 +9,14 @@ namespace nelvo {
 
 // A JSON value as text for the user: a string as it is, anything else in its JSON form.
 QString jsonText(const nlohmann::ordered_json& value);
+
+// The deepest nesting of arrays and objects a reply or the stored queue may have. Copying and
+// writing out a JSON value recurse once per level, so a much deeper text would overflow the
+// stack after it parsed; ours nest a few levels.
+inline constexpr int kMaxJsonDepth = 256;
+
+// True when the JSON text opens more than kMaxJsonDepth arrays and objects inside each other.
+// Brackets in strings do not count; the text need not be valid JSON.
+bool nestedTooDeep(std::string_view text);
 
 } // namespace nelvo

@@ -166,25 +166,38 @@ void TestHttpServer::serve(QTcpSocket* socket) {
         emit requestReceived(request);
 
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(reply.delayMs, this, [guard, reply] {
-            if (!guard)
-                return;
-            if (reply.drop) {
-                guard->abort();
-                guard->deleteLater();
-                return;
-            }
-            QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
-                             reasonPhrase(reply.status) + "\r\n";
-            for (const auto& [name, value] : reply.headers)
-                out += name + ": " + value + "\r\n";
-            out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-            out += "Connection: close\r\n\r\n";
-            out += reply.body;
-            guard->write(out);
-            guard->disconnectFromHost();
-        });
+        auto answer = [this, guard, reply] {
+            QTimer::singleShot(reply.delayMs, this, [guard, reply] {
+                if (!guard)
+                    return;
+                if (reply.drop) {
+                    guard->abort();
+                    guard->deleteLater();
+                    return;
+                }
+                QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                                 reasonPhrase(reply.status) + "\r\n";
+                for (const auto& [name, value] : reply.headers)
+                    out += name + ": " + value + "\r\n";
+                out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+                out += "Connection: close\r\n\r\n";
+                out += reply.body;
+                guard->write(out);
+                guard->disconnectFromHost();
+            });
+        };
+        if (m_holding)
+            m_held.append(std::move(answer));
+        else
+            answer();
     });
+}
+
+int TestHttpServer::releaseHeld() {
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const auto& answer : held)
+        answer();
+    return int(held.size());
 }
 
 } // namespace nelvo::test

@@ -60,6 +60,13 @@ public:
         m_handler = std::move(handler);
     }
 
+    // While holding, replies wait (after being chosen) until releaseHeld(); lets a test order
+    // a late reply after later requests without timing windows.
+    void setHolding(bool holding) { m_holding = holding; }
+    // Sends every held reply now, in arrival order; answers how many there were.
+    int releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
+
     const QList<RecordedRequest>& requests() const { return m_requests; }
     // Processes events until `count` requests have arrived or `timeoutMs` has passed.
     bool waitForRequests(int count, int timeoutMs = 5000);
@@ -83,6 +90,8 @@ private:
     ScriptedReply m_default;
     std::function<ScriptedReply(const RecordedRequest&)> m_handler;
     QList<RecordedRequest> m_requests;
+    bool m_holding = false;
+    QList<std::function<void()>> m_held;
 };
 
 } // namespace nelvo::test

@@ -4,7 +4,9 @@
 #include "sales_data.h"
 #include "state/pos_state.h"
 #include "nelvo_pos_app.h"
+#include "screens/startup_check.h"
 #include "services/fixed_device_info.h"
+#include "services/ini_settings_store.h"
 #include "services/memory_credential_store.h"
 #include "services/memory_settings_store.h"
 #include "state/auth_state.h"
@@ -19,6 +21,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -110,7 +113,31 @@ int main(int argc, char** argv) {
     AuthState::setInstance(&auth);
     QTest::qWait(50);
 
-    bool ok = shoot(folder, QStringLiteral("setup-wide-1366x768"), {1366, 768});
+    bool ok = true;
+    // The page shown instead of the terminal while a second one is running.
+    {
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.filePath("settings.ini"));
+        StartupCheck running(dir.filePath("lock"), store);
+        StartupCheck second(dir.filePath("lock"), store);
+        for (const auto& [name, size] : {std::pair(QStringLiteral("startup-problem-1366x768"), QSize(1366, 768)),
+                                         std::pair(QStringLiteral("startup-problem-600x900"), QSize(600, 900))}) {
+            QQuickView view;
+            view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+            view.setResizeMode(QQuickView::SizeRootObjectToView);
+            view.resize(size);
+            view.setInitialProperties({{QStringLiteral("check"), QVariant::fromValue(&second)}});
+            view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/StartupProblemPage.qml")));
+            view.show();
+            ok &= QTest::qWaitForWindowExposed(&view);
+            QTest::qWait(300);
+            const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+            const bool saved = view.grabWindow().save(path);
+            std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+            ok &= saved;
+        }
+    }
+    ok &= shoot(folder, QStringLiteral("setup-wide-1366x768"), {1366, 768});
     ok &= shoot(folder, QStringLiteral("setup-narrow-800x900"), {800, 900});
     QCoro::waitFor(auth.activate(QStringLiteral("000000")));
     ok &= shoot(folder, QStringLiteral("setup-error-1366x768"), {1366, 768});
@@ -269,6 +296,28 @@ int main(int argc, char** argv) {
                 QMetaObject::invokeMethod(dialog, "save");
         });
     };
+    // The kit's own cards beside the sheets: one family of frames, badges and barrier.
+    const auto pressButton = [](QQuickView& view, const char* name) {
+        auto* button = view.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
+        if (button)
+            QMetaObject::invokeMethod(button, "clicked");
+    };
+    ok &= shoot(folder, QStringLiteral("confirm-clear-cart-1366x768"), {1366, 768},
+                [&](QQuickView& view) {
+                    fillCart(view);
+                    pressButton(view, "clearCartButton");
+                });
+    ok &= shoot(folder, QStringLiteral("confirm-cash-1366x768"), {1366, 768},
+                [&](QQuickView& view) {
+                    fillCart(view);
+                    pressButton(view, "cashButton");
+                });
+    ok &= shoot(folder, QStringLiteral("notice-1366x768"), {1366, 768}, [&](QQuickView& view) {
+        if (!salesState(view))
+            return;
+        openSheet(view, QStringLiteral("PosDialogs.showPosAlertDialog(screen, \"İade Başarısız\", "
+                                       "\"Bu ürün bugün satılmamış.\", true, null)"));
+    });
     ok &= returnSheet(QStringLiteral("return-sheet-selection-1366x768"), false);
     ok &= returnSheet(QStringLiteral("return-sheet-result-1366x768"), true);
     emptyList = true;

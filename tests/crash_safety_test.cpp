@@ -1,0 +1,173 @@
+// The offline queue over the real INI store, killed with SIGKILL at random moments while it
+// changes (crash_child.cpp): what was reported done is stored exactly once, and nothing else
+// changed but the one change in flight.
+
+#include "services/ini_settings_store.h"
+#include "services/offline_cash_queue.h"
+
+#include <random>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace nelvo;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr int kKills = 100;
+constexpr unsigned kSeed = 20240613;
+// Longest wait before a kill, from the child's first report; a few changes fit in it.
+constexpr int kMaxDelayUs = 12000;
+// The enqueue run starts afresh once the queue is this long, so that every run stays quick.
+constexpr qsizetype kQueueReset = 150;
+// Sales put in the queue for the remove run whenever it has run empty.
+constexpr int kRefill = 40;
+
+QStringList storedIds(const QString& path) {
+    IniSettingsStore settings(path);
+    QStringList ids;
+    for (const OfflineCashSale& sale : OfflineCashQueue(settings).list()) // throws if unreadable
+        ids.append(sale.clientSaleId);
+    return ids;
+}
+
+struct Run {
+    QStringList reported;
+    QString error; // empty when the child was killed as planned
+};
+
+// Starts the child, lets it run for a random moment after it is ready, and kills it.
+Run killAtRandom(const QStringList& args, std::mt19937& random) {
+    Run run;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QStringLiteral(NELVO_CRASH_CHILD), args);
+    if (!child.waitForStarted(10000) || !child.waitForReadyRead(10000)) {
+        run.error = QStringLiteral("the child did not start: ") + child.errorString();
+        return run;
+    }
+    QThread::usleep(std::uniform_int_distribution<int>(0, kMaxDelayUs)(random));
+    child.kill();
+    child.waitForFinished(10000);
+    if (child.exitStatus() != QProcess::CrashExit) {
+        run.error = QStringLiteral("the child ended by itself: ") +
+                    QString::fromLocal8Bit(child.readAllStandardError());
+        return run;
+    }
+    QString out = QString::fromUtf8(child.readAllStandardOutput());
+    if (!out.endsWith(QLatin1Char('\n')) && out.contains(QLatin1Char('\n')))
+        out.truncate(out.lastIndexOf(QLatin1Char('\n')) + 1);
+    run.reported = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.reported.removeFirst(); // "ready"
+    return run;
+}
+
+// Files beside the store that a kill left behind: the temporary file of an unfinished replace.
+qsizetype leftovers(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files).size() - 1;
+}
+
+} // namespace
+
+class CrashSafetyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void enqueueSurvivesKills() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        std::mt19937 random(kSeed);
+        QStringList expected; // every reported sale, in queue order
+        int reportedTotal = 0, inFlight = 0;
+
+        for (int kill = 0; kill < kKills; ++kill) {
+            const QString prefix = QStringLiteral("k%1").arg(kill);
+            const Run run = killAtRandom({QStringLiteral("enqueue"), path, prefix}, random);
+            QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+            for (int n = 0; n < run.reported.size(); ++n)
+                QCOMPARE(run.reported[n], prefix + QLatin1Char('-') + QString::number(n));
+            expected += run.reported;
+            reportedTotal += int(run.reported.size());
+
+            QStringList stored;
+            try {
+                stored = storedIds(path);
+            } catch (const std::exception& e) {
+                QFAIL(qPrintable(QStringLiteral("kill %1: the queue does not read back: %2")
+                                     .arg(kill)
+                                     .arg(QString::fromUtf8(e.what()))));
+            }
+            const QString next = prefix + QLatin1Char('-') + QString::number(run.reported.size());
+            if (stored.size() == expected.size() + 1 && stored.last() == next) {
+                ++inFlight;
+                expected.append(next); // it is in the queue now, whether reported or not
+            }
+            QCOMPARE(stored, expected);
+
+            if (expected.size() >= kQueueReset) {
+                IniSettingsStore(path).remove(QString::fromLatin1(OfflineCashQueue::kKey));
+                expected.clear();
+            }
+        }
+        qInfo("enqueue: %d kills, %d sales reported, %d in flight found stored, %lld files left "
+              "by unfinished replaces",
+              kKills, reportedTotal, inFlight, static_cast<long long>(leftovers(dir.path())));
+        QVERIFY2(reportedTotal > 0, "every kill landed before the first sale");
+    }
+
+    void removeDuringFlushSurvivesKills() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        std::mt19937 random(kSeed + 1);
+        QStringList expected; // what is still queued, in order
+        int reportedTotal = 0, inFlight = 0, filled = 0;
+
+        for (int kill = 0; kill < kKills; ++kill) {
+            if (expected.isEmpty()) {
+                IniSettingsStore settings(path);
+                OfflineCashQueue queue(settings);
+                for (int n = 0; n < kRefill; ++n, ++filled)
+                    expected.append(
+                        queue
+                            .enqueue(std::nullopt,
+                                     Json::array({{{"product_id", 1}, {"quantity", 1}}}), 3.0,
+                                     QStringLiteral("f%1").arg(filled))
+                            .clientSaleId);
+            }
+            const Run run = killAtRandom({QStringLiteral("remove"), path}, random);
+            QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+            QVERIFY(run.reported.size() <= expected.size());
+            QCOMPARE(run.reported, expected.first(run.reported.size()));
+            expected.remove(0, run.reported.size());
+            reportedTotal += int(run.reported.size());
+
+            QStringList stored;
+            try {
+                stored = storedIds(path);
+            } catch (const std::exception& e) {
+                QFAIL(qPrintable(QStringLiteral("kill %1: the queue does not read back: %2")
+                                     .arg(kill)
+                                     .arg(QString::fromUtf8(e.what()))));
+            }
+            if (!expected.isEmpty() && stored == expected.mid(1)) {
+                ++inFlight;
+                expected.removeFirst(); // removed, though not reported
+            }
+            QCOMPARE(stored, expected);
+        }
+        qInfo("remove: %d kills, %d removals reported, %d in flight found removed, %lld files "
+              "left by unfinished replaces",
+              kKills, reportedTotal, inFlight, static_cast<long long>(leftovers(dir.path())));
+        QVERIFY2(reportedTotal > 0, "every kill landed before the first removal");
+    }
+};
+
+QTEST_GUILESS_MAIN(CrashSafetyTest)
+
+#include "crash_safety_test.moc"
