@@ -45,10 +45,20 @@ struct SheetsFixture : ViewFixture {
                                   Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, index));
         return card ? findVisible(card, QString::fromLatin1(name)) : nullptr;
     }
+    // The catalog sheet, when one has been made (a closed one may linger until deleted).
+    QList<QObject*> catalogSheets() {
+        return view.contentItem()->findChildren<QObject*>(QStringLiteral("catalogSheetPopup"));
+    }
+    // Opens the catalog and waits until the sheet has risen: taps land where the cards rest.
     void openCatalog() {
         tap("catalogButton");
         QTRY_VERIFY(find("catalogGrid"));
-        QTest::qWait(300); // risen
+        QTRY_VERIFY([this] {
+            for (QObject* sheet : catalogSheets())
+                if (sheet->property("opened").toBool())
+                    return true;
+            return false;
+        }());
     }
     void typeInto(const char* field, const QString& text) {
         find(field)->forceActiveFocus();
@@ -67,7 +77,8 @@ private slots:
         SheetsFixture f;
         QVERIFY(!f.enabled("discountButton"));
         f.openDiscount();
-        QTest::qWait(100);
+        // The kit opens its dialogs within the call.
+        QCOMPARE(f.run(QStringLiteral("PosDialogs.stack.length")).toInt(), 0);
         QVERIFY(!f.find("discountSheet"));
     }
 
@@ -135,8 +146,8 @@ private slots:
         f.tap("catalogButton");
         QTRY_COMPARE(f.flash(), u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs);
         QVERIFY(f.pos()->messageIsError());
-        QTest::qWait(100);
-        QVERIFY(!f.find("catalogGrid"));
+        // The banner and the sheet come from the same answer: no sheet was made.
+        QVERIFY(f.catalogSheets().isEmpty());
     }
 
     void catalogFilters() {
@@ -185,8 +196,7 @@ private slots:
         f.pos()->flash(QString()); // no banner of its own before
         f.tap("catalogButton");
         QTRY_COMPARE(f.flash(), u"Ürün listesi yüklenemedi."_qs);
-        QTest::qWait(100);
-        QVERIFY(!f.find("catalogGrid"));
+        QVERIFY(f.catalogSheets().isEmpty());
     }
 
     void catalogEmpty() {
