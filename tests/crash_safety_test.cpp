@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,8 +23,9 @@ namespace {
 
 constexpr int kKills = 100;
 constexpr unsigned kSeed = 20240613;
-// Longest wait before a kill, from the child's first report; a few changes fit in it.
-constexpr int kMaxDelayUs = 12000;
+// A kill lands at most this many changes' time after the child is ready (measured first, so
+// that a slow machine or a sanitizer build is hit as often mid-change as a fast one).
+constexpr int kChangesBeforeKill = 8;
 // The enqueue run starts afresh once the queue is this long, so that every run stays quick.
 constexpr qsizetype kQueueReset = 150;
 // Sales put in the queue for the remove run whenever it has run empty.
@@ -41,8 +44,9 @@ struct Run {
     QString error; // empty when the child was killed as planned
 };
 
-// Starts the child, lets it run for a random moment after it is ready, and kills it.
-Run killAtRandom(const QStringList& args, std::mt19937& random) {
+// Starts the child, lets it run for a random moment of at most `maxDelayUs` after it is
+// ready, and kills it.
+Run killAtRandom(const QStringList& args, int maxDelayUs, std::mt19937& random) {
     Run run;
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
@@ -51,7 +55,7 @@ Run killAtRandom(const QStringList& args, std::mt19937& random) {
         run.error = QStringLiteral("the child did not start: ") + child.errorString();
         return run;
     }
-    QThread::usleep(std::uniform_int_distribution<int>(0, kMaxDelayUs)(random));
+    QThread::usleep(std::uniform_int_distribution<int>(0, maxDelayUs)(random));
     child.kill();
     child.waitForFinished(10000);
     if (child.exitStatus() != QProcess::CrashExit) {
@@ -65,6 +69,27 @@ Run killAtRandom(const QStringList& args, std::mt19937& random) {
     run.reported = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.reported.removeFirst(); // "ready"
     return run;
+}
+
+// How long one enqueue of the child takes here, in microseconds: the mean over its first few.
+int changeTimeUs(const QString& folder) {
+    QProcess child;
+    child.start(QStringLiteral(NELVO_CRASH_CHILD),
+                {QStringLiteral("enqueue"), folder + QStringLiteral("/calibration.ini"),
+                 QStringLiteral("c")});
+    if (!child.waitForStarted(10000) || !child.waitForReadyRead(10000))
+        return 10000;
+    QElapsedTimer clock;
+    clock.start();
+    const int changes = 10;
+    QByteArray out = child.readAllStandardOutput();
+    while (out.count('\n') < changes + 1 && child.waitForReadyRead(10000))
+        out += child.readAllStandardOutput();
+    const qint64 elapsedUs = clock.nsecsElapsed() / 1000;
+    child.kill();
+    child.waitForFinished(10000);
+    QFile::remove(folder + QStringLiteral("/calibration.ini"));
+    return int(std::clamp<qint64>(elapsedUs / changes, 100, 1000000));
 }
 
 // Files beside the store that a kill left behind: the temporary file of an unfinished replace.
@@ -82,12 +107,14 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("settings.ini"));
         std::mt19937 random(kSeed);
+        const int maxDelayUs = kChangesBeforeKill * changeTimeUs(dir.path());
         QStringList expected; // every reported sale, in queue order
         int reportedTotal = 0, inFlight = 0;
 
         for (int kill = 0; kill < kKills; ++kill) {
             const QString prefix = QStringLiteral("k%1").arg(kill);
-            const Run run = killAtRandom({QStringLiteral("enqueue"), path, prefix}, random);
+            const Run run =
+                killAtRandom({QStringLiteral("enqueue"), path, prefix}, maxDelayUs, random);
             QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
             for (int n = 0; n < run.reported.size(); ++n)
                 QCOMPARE(run.reported[n], prefix + QLatin1Char('-') + QString::number(n));
@@ -114,9 +141,10 @@ private slots:
                 expected.clear();
             }
         }
-        qInfo("enqueue: %d kills, %d sales reported, %d in flight found stored, %lld files left "
-              "by unfinished replaces",
-              kKills, reportedTotal, inFlight, static_cast<long long>(leftovers(dir.path())));
+        qInfo("enqueue: %d kills at most %d us after ready, %d sales reported, %d in flight "
+              "found stored, %lld files left by unfinished replaces",
+              kKills, maxDelayUs, reportedTotal, inFlight,
+              static_cast<long long>(leftovers(dir.path())));
         QVERIFY2(reportedTotal > 0, "every kill landed before the first sale");
     }
 
@@ -125,6 +153,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("settings.ini"));
         std::mt19937 random(kSeed + 1);
+        const int maxDelayUs = kChangesBeforeKill * changeTimeUs(dir.path());
         QStringList expected; // what is still queued, in order
         int reportedTotal = 0, inFlight = 0, filled = 0;
 
@@ -140,7 +169,7 @@ private slots:
                                      QStringLiteral("f%1").arg(filled))
                             .clientSaleId);
             }
-            const Run run = killAtRandom({QStringLiteral("remove"), path}, random);
+            const Run run = killAtRandom({QStringLiteral("remove"), path}, maxDelayUs, random);
             QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
             QVERIFY(run.reported.size() <= expected.size());
             QCOMPARE(run.reported, expected.first(run.reported.size()));
@@ -161,9 +190,10 @@ private slots:
             }
             QCOMPARE(stored, expected);
         }
-        qInfo("remove: %d kills, %d removals reported, %d in flight found removed, %lld files "
-              "left by unfinished replaces",
-              kKills, reportedTotal, inFlight, static_cast<long long>(leftovers(dir.path())));
+        qInfo("remove: %d kills at most %d us after ready, %d removals reported, %d in flight "
+              "found removed, %lld files left by unfinished replaces",
+              kKills, maxDelayUs, reportedTotal, inFlight,
+              static_cast<long long>(leftovers(dir.path())));
         QVERIFY2(reportedTotal > 0, "every kill landed before the first removal");
     }
 };
