@@ -105,15 +105,18 @@ private slots:
 
     void unreachableServerQueuesUnderTheSentId_data() {
         QTest::addColumn<ScriptedReply>("reply");
-        QTest::newRow("time-out") << ScriptedReply::json(200, "{}", 900);
-        QTest::newRow("connection dropped") << ScriptedReply{200, {}, {}, 0, true};
+        QTest::addColumn<bool>("held"); // never answered: the client's limit ends the wait
+        QTest::newRow("time-out") << ScriptedReply::json(200, "{}") << true;
+        QTest::newRow("connection dropped") << ScriptedReply{200, {}, {}, 0, true} << false;
         QTest::newRow("HTML from a proxy")
-            << ScriptedReply{502, {{"Content-Type", "text/html"}}, "<html>", 0, false};
+            << ScriptedReply{502, {{"Content-Type", "text/html"}}, "<html>", 0, false} << false;
     }
     void unreachableServerQueuesUnderTheSentId() {
         QFETCH(ScriptedReply, reply);
+        QFETCH(bool, held);
         PosFixture f(2000ms, ApiTimeouts{500ms, 500ms});
         f.server.setDefaultReply(reply);
+        f.server.setHolding(held);
         fillCart(*f.pos);
         const Json result = await(f.pos->checkoutCash(false));
         QVERIFY(result["offline"] == true);
@@ -168,14 +171,16 @@ private slots:
 
     void saleOutlivesItsSession() {
         // The session ends while the sale waits; the time-out still puts it into the queue.
-        PosFixture f(2000ms, ApiTimeouts{300ms, 300ms});
-        f.server.setDefaultReply(ScriptedReply::json(200, "{}", 800));
+        PosFixture f(2000ms, ApiTimeouts{1000ms, 1000ms});
+        f.server.setHolding(true); // never answered
         fillCart(*f.pos);
-        auto sale = f.pos->checkoutCash(false);
+        const auto sale = launch(f.pos->checkoutCash(false));
         QVERIFY(f.server.waitForRequests(1));
+        QVERIFY(!sale->done); // still waiting when the session goes
         f.pos.reset();
-        const Json result = await(std::move(sale));
-        QVERIFY(result["offline"] == true);
+        QTRY_VERIFY(sale->done);
+        QVERIFY(!sale->error);
+        QVERIFY((*sale->value)["offline"] == true);
         QCOMPARE(queuedIds(f).size(), 1);
     }
 
@@ -278,7 +283,7 @@ private slots:
         PosFixture f;
         OfflineCashQueue queue(f.settings);
         queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("old"));
-        f.server.setDefaultReply(ScriptedReply::json(200, "{}", 300)); // holds the request open
+        f.server.setHolding(true); // the first pass waits until released
         // What a binding on `flushing` sees at each notification.
         QList<bool> seen;
         QObject::connect(f.pos.get(), &PosState::changed,
@@ -291,6 +296,7 @@ private slots:
         QCOMPARE(await(f.pos->flushCashQueue()), 0);
         fillCart(*f.pos);
         await(f.pos->checkoutCash(true));
+        QCOMPARE(f.server.releaseHeld(), 1);
         QCOMPARE(await(std::move(pass)), 1);
         QCOMPARE(f.server.requests().size(), 1);
         const QStringList left = queuedIds(f);
