@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQmlExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -230,6 +231,32 @@ private slots:
         QVERIFY(!form.done() && !form.submitting());
         QCOMPARE(form.property("schoolName").toString(),
                  u"  Fen Lisesi "_qs); // what was typed stays
+    }
+
+    // Closed while the request is out: the reply, good or bad, leaves the form as it was.
+    void replyAfterClosingIsDropped_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::newRow("accepted") << ScriptedReply::json(200, "{}");
+        QTest::newRow("refused") << ScriptedReply::json(422, j("{'message':'Telefon kayıtlı.'}"));
+    }
+    void replyAfterClosingIsDropped() {
+        QFETCH(ScriptedReply, reply);
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setDefaultReply(reply);
+        server.setHolding(true);
+        DemoRequestDialog form;
+        form.setBaseUrl(server.baseUrl());
+        fillValid(form);
+        auto sending = form.send();
+        QVERIFY(server.waitForRequests(1));
+        form.close();
+        QSignalSpy changes(&form, &DemoRequestDialog::changed);
+        QCOMPARE(server.releaseHeld(), 1);
+        await(std::move(sending));
+        QCOMPARE(changes.size(), 0);
+        QVERIFY(!form.done());
+        QVERIFY(form.error().isEmpty());
     }
 
     // The view: the phone box filters as the user types; a broken list shows its error.

@@ -145,6 +145,7 @@ private slots:
         QTest::addColumn<bool>("wide");
         QTest::newRow("899 is narrow") << 899 << false;
         QTest::newRow("900 is wide") << 900 << true;
+        QTest::newRow("1366 is wide") << 1366 << true;
     }
     void layoutByWidth() {
         QFETCH(int, width);
@@ -155,6 +156,12 @@ private slots:
         if (!wide)
             QCOMPARE(f.find("cardLogo")->height(), 110.0);
         QVERIFY(f.find("setupCard")->width() <= 440);
+        if (wide) {
+            // The introduction and the card each take at most half of the row.
+            const double row = std::min(1040.0, width - 80.0);
+            QVERIFY(f.find("heroPanel")->width() <= row / 2);
+            QVERIFY(f.find("setupCard")->width() <= row / 2);
+        }
         // Centred: as much room left of the content as right of it.
         QQuickItem* card = f.find("setupCard");
         const double right = width - card->mapToScene(QPointF(card->width(), 0)).x();
@@ -210,6 +217,14 @@ private slots:
         QTRY_VERIFY(!f.find("demoRequestCard"));
         // A code typed or scanned next lands in the code field again.
         QTRY_VERIFY(f.find("setupCode")->hasActiveFocus());
+
+        // Keyboard only: Tab reaches the button, Space opens the form.
+        QQuickItem* apply = f.find("applyButton");
+        for (int i = 0; i < 3 && !apply->hasActiveFocus(); ++i)
+            QTest::keyClick(&f.view, Qt::Key_Tab);
+        QVERIFY(apply->hasActiveFocus());
+        QTest::keyClick(&f.view, Qt::Key_Space);
+        QTRY_VERIFY(f.find("demoRequestCard"));
     }
 };
 

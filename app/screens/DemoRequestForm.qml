@@ -12,6 +12,8 @@ PosDialogCard {
     maxWidth: 640
     padding: 24
 
+    // Told by the dialog frame when it starts closing.
+    readonly property DemoRequestDialog dialog: form
     readonly property real maxContentHeight: (Window.height > 0 ? Window.height : 768) * 0.82
     contentHeight: Math.min(body.implicitHeight, maxContentHeight)
 
@@ -248,17 +250,11 @@ PosDialogCard {
                 visible: form.done
                 Layout.fillWidth: true
                 spacing: 14
-                Rectangle {
+                // The kit's badge, in the brand green.
+                DialogBadge {
                     Layout.alignment: Qt.AlignHCenter
-                    width: 72; height: 72; radius: 36
-                    color: NelvoPosApp.primary
-                    IconImage {
-                        anchors.centerIn: parent
-                        width: 40; height: 40
-                        sourceSize: Qt.size(40, 40)
-                        source: "../widgets/icons/check.svg"
-                        color: "white"
-                    }
+                    icon: "check"
+                    tint: NelvoPosApp.primary
                 }
                 Label { Layout.alignment: Qt.AlignHCenter; text: "Başvurunuz alındı"; font.pixelSize: 22; font.bold: true }
                 Label {

@@ -50,7 +50,11 @@ ColumnLayout {
             // Below the field, never over the form's title.
             y: box.height + 4
             width: box.width
-            implicitHeight: Math.min(contentItem.implicitHeight + 8, 300)
+            // At most 300 high, and never past the window's bottom edge.
+            property real room: 300
+            onAboutToShow: room = Math.max(120, Math.min(300,
+                box.Window.height - box.mapToItem(null, 0, box.height + 4).y - 12))
+            implicitHeight: Math.min(contentItem.implicitHeight + 8, room)
             padding: 4
             contentItem: ListView {
                 clip: true

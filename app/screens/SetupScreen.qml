@@ -40,16 +40,18 @@ Item {
         id: wideRow
         visible: screen.wide
         anchors.centerIn: parent
-        width: Math.min(1040, parent.width - 80)
         height: Math.min(implicitHeight, parent.height - 48)
         spacing: 28
 
-        // The two take the row's whole width, so the pair sits in the middle of the window.
-        readonly property real slotWidth: Math.min(440, (width - spacing) / 2)
+        // Each of the two takes at most half of the row; the pair is centred in the window.
+        readonly property real available: Math.min(1040, parent.width - 80)
+        readonly property real heroWidth: (available - spacing) / 2
+        readonly property real slotWidth: Math.min(440, heroWidth)
+        width: heroWidth + spacing + slotWidth
 
         HeroPanel {
             visible: screen.wide
-            Layout.preferredWidth: wideRow.width - wideRow.spacing - wideRow.slotWidth
+            Layout.preferredWidth: wideRow.heroWidth
             Layout.alignment: Qt.AlignVCenter
         }
         Item {
@@ -213,8 +215,9 @@ Item {
                 objectName: "applyButton"
                 Layout.fillWidth: true
                 text: "Kantin başvurusu yap"
-                // The keyboard stays with the code field, and goes back there afterwards.
-                focusPolicy: Qt.NoFocus
+                // Reached by Tab; a tap leaves the keyboard with the code field, and it goes
+                // back there afterwards.
+                focusPolicy: Qt.TabFocus
                 onClicked: DemoRequestSheet.showDemoRequestSheet(screen, () => codeField.forceActiveFocus())
             }
         }

@@ -186,7 +186,7 @@ QCoro::Task<> DemoRequestDialog::send() {
     } catch (...) {
         failure = QStringLiteral("Bağlantı hatası. İnternetinizi kontrol edip tekrar deneyin.");
     }
-    if (!self)
+    if (!self || m_closed)
         co_return; // the form was closed meanwhile
     if (failure)
         m_error = *failure;

@@ -62,6 +62,8 @@ public:
 
     // Checks every field and, when all pass, sends the application.
     Q_INVOKABLE void submit();
+    // The dialog is closing: a reply that arrives from now on is dropped.
+    Q_INVOKABLE void close() { m_closed = true; }
     QCoro::Task<> send();
     // The request body as it would be sent now.
     nlohmann::ordered_json requestBody() const;
@@ -78,6 +80,7 @@ private:
     QHash<QString, QStringList> m_districtsByCity;
     QString m_city, m_district;
     bool m_loadingCities = true;
+    bool m_closed = false;
     bool m_submitting = false;
     QString m_error;
     bool m_done = false;
