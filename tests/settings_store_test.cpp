@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 using namespace nelvo;
 
@@ -67,8 +69,10 @@ private slots:
         const QString path = dir.filePath("settings.ini");
         const QByteArray bytes = "[General]\noffline_cash_queue_v1=\"[{\\\"client_sale_id\\\":\\\"a\\\"}]\"\n";
         if (kind == "mode") {
+#ifdef Q_OS_UNIX
             if (::geteuid() == 0)
                 QSKIP("the superuser reads any file");
+#endif
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
             file.close();
