@@ -80,6 +80,12 @@ struct RootFixture {
     int opened() const { return counter.opens; }
     QString page() const { return view->rootObject()->property("page").toString(); }
     bool noticeVisible() const { return find("posAlertCard") != nullptr; }
+    QList<QObject*> openDialogs() const {
+        QList<QObject*> list;
+        for (const QVariant& dialog : counter.dialogs->property("stack").toList())
+            list.append(dialog.value<QObject*>());
+        return list;
+    }
 
     QQuickItem* find(const char* name) const {
         return findVisible(view->contentItem(), QString::fromLatin1(name));
@@ -100,10 +106,14 @@ private slots:
     void progressPageWhileRestoringThenTheSalesScreen() {
         RootFixture f;
         f.credentials.setToken(QStringLiteral("tok"));
-        f.server.setDefaultReply(ScriptedReply::json(200, kUser, 300));
+        f.server.setDefaultReply(ScriptedReply::json(200, kUser));
+        f.server.setHolding(true);
         f.start();
+        QVERIFY(f.server.waitForRequests(1));
         QCOMPARE(f.page(), QStringLiteral("progress"));
         QVERIFY(f.find("progressPage"));
+        f.server.setHolding(false);
+        f.server.releaseHeld();
         QTRY_COMPARE(f.page(), QStringLiteral("pos"));
         QTRY_VERIFY(f.find("posScreen"));
         QTRY_VERIFY(f.find("namePill"));
@@ -121,8 +131,12 @@ private slots:
     void lockAtStartShowsTheNoticeOverTheSetupScreenOnce() {
         RootFixture f;
         f.credentials.setToken(QStringLiteral("tok"));
-        f.server.setDefaultReply(ScriptedReply::json(401, "{}", 200));
+        f.server.setDefaultReply(ScriptedReply::json(401, "{}"));
+        f.server.setHolding(true); // the refusal comes once the window is up
         f.start();
+        QVERIFY(f.server.waitForRequests(1));
+        f.server.setHolding(false);
+        f.server.releaseHeld();
         // Once the lock is set the progress page gives way at once.
         QTRY_COMPARE(f.page(), QStringLiteral("setup"));
         QTRY_COMPARE(f.opened(), 1);
@@ -130,16 +144,20 @@ private slots:
                  u"Yeni cihazda oturum açıldığından dolayı şu an POS kullanılamıyor."_qs);
 
         // Neither Escape nor a tap beside it closes the notice.
+        QTRY_VERIFY(f.openDialogs().first()->property("opened").toBool());
         QTest::keyClick(f.view.get(), Qt::Key_Escape);
         QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(50);
+        QVERIFY(drainQueuedCalls());
+        // A closing dialog stays drawn through its exit transition: ask whether it is closing.
         QVERIFY(f.noticeVisible());
+        QCOMPARE(f.openDialogs().size(), 1);
+        QVERIFY(f.openDialogs().first()->property("opened").toBool());
 
         f.tap(f.find("alertOkButton"));
         QTRY_VERIFY(!f.noticeVisible());
         QTRY_VERIFY(!f.auth->locked());
         QCOMPARE(f.page(), QStringLiteral("setup"));
-        QTest::qWait(50);
+        QVERIFY(drainQueuedCalls());
         QCOMPARE(f.opened(), 1);
     }
 
@@ -159,7 +177,7 @@ private slots:
         f.auth->markOffline();
         f.auth->markOnline();
         QTRY_COMPARE(f.opened(), 1);
-        QTest::qWait(100);
+        QVERIFY(drainQueuedCalls()); // the notices asked for later have had their turn
         QCOMPARE(f.opened(), 1);
         QCOMPARE(f.page(), QStringLiteral("pos"));
         QVERIFY(f.find("posScreen"));
@@ -214,9 +232,14 @@ private slots:
         f.start();
         QTRY_COMPARE(f.page(), QStringLiteral("setup"));
         f.server.setDefaultReply(
-            ScriptedReply::json(200, j("{'token':'t','user':{'id':1,'name':'Yeni Kasa'}}"), 300));
+            ScriptedReply::json(200, j("{'token':'t','user':{'id':1,'name':'Yeni Kasa'}}")));
+        f.server.setHolding(true);
         f.auth->startActivate(QStringLiteral("123456"));
         QCOMPARE(f.page(), QStringLiteral("progress"));
+        QVERIFY(f.server.waitForRequests(1));
+        QCOMPARE(f.page(), QStringLiteral("progress"));
+        f.server.setHolding(false);
+        f.server.releaseHeld();
         QTRY_COMPARE(f.page(), QStringLiteral("pos"));
         QTRY_VERIFY(f.find("topBar"));
         QTRY_COMPARE(f.find("topBar")->property("name").toString(), QStringLiteral("Yeni Kasa"));

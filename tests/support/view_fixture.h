@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointF>
+#include <memory>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -29,6 +31,15 @@ inline bool showRoot(QQuickView& view, QSize size) {
     view.show();
     view.requestActivate();
     return QTest::qWaitForWindowActive(&view);
+}
+
+// Runs the event loop until every call queued so far (Qt.callLater's included) has run: after
+// it, something those calls would have done and did not is really absent.
+inline bool drainQueuedCalls(int timeoutMs = 5000) {
+    const auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&] { return *reached; }, timeoutMs);
 }
 
 inline void tap(QQuickView& view, QQuickItem* item) {
