@@ -15,6 +15,10 @@ int main(int argc, char* argv[]) {
     const nelvo::win32::ComApartment com;
     // From the system's UTF-16 command line: argv here is in the ANSI code page.
     const std::vector<std::string> arguments = nelvo::win32::commandLineArguments();
+    // The frame follows the app mode through our own filter; Qt's dark-frame option would be
+    // a second owner of the same window attribute.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:darkmode=0");
 #else
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 #endif

@@ -69,7 +69,9 @@ public:
     Headers headers() const;
 
     // Turns one reply (status, Content-Type header, body bytes) into its object or throws
-    // the ApiException it stands for; reports a session end to `onSessionLock` first.
+    // the ApiException it stands for; reports a session end to `onSessionLock` first. A body
+    // that is not JSON text in its charset throws another exception, which the calls above
+    // report as a network failure (no usable reply).
     static Json decode(int status, const QByteArray& contentType, const QByteArray& body,
                        const SessionLockHandler& onSessionLock);
 
