@@ -1,5 +1,6 @@
 #include "await_task.h"
 #include "sales_fixture.h"
+#include "view_fixture.h"
 #include "screens/pos_screen_controller.h"
 #include "services/offline_cash_queue.h"
 #include "state/pos_state.h"
@@ -88,16 +89,25 @@ private slots:
         QTRY_COMPARE(f.banner(), u"2 nakit satış senkronize edildi"_qs);
         QCOMPARE(f.pos->pendingCashCount(), 0);
 
-        // Online again without a change: no send. A new offline spell: one more pass.
+        // Online again without a change: no pass. A new offline spell: one more pass.
+        int passes = 0;
+        bool flushing = f.pos->flushing();
+        QObject::connect(f.pos.get(), &PosState::changed, [&] {
+            passes += !flushing && f.pos->flushing();
+            flushing = f.pos->flushing();
+        });
         f.auth->markOnline();
-        QTest::qWait(50);
-        QCOMPARE(f.count("/api/pos/checkout/cash"), 2);
+        QVERIFY(drainQueuedCalls()); // a pass starts from a queued call
+        QCOMPARE(passes, 0);
         f.pos->flash(QStringLiteral("x"));
         f.auth->markOffline();
         f.auth->markOnline();
-        QTest::qWait(100);
+        QTRY_COMPARE(passes, 1);
+        QTRY_VERIFY(!f.pos->flushing());
+        QVERIFY(drainQueuedCalls());
         QCOMPARE(f.count("/api/pos/checkout/cash"), 2); // nothing queued: no banner either
         QCOMPARE(f.banner(), u"x"_qs);
+        QCOMPARE(passes, 1);
     }
 
     void scans() {
@@ -107,14 +117,14 @@ private slots:
 
         f.screen->onBarcode(QStringLiteral("   "));
         QCOMPARE(f.cleared->size(), 1);
-        QTest::qWait(50);
-        QCOMPARE(f.count("/api/pos/barcode"), 0);
+        QVERIFY(drainQueuedCalls());
         QCOMPARE(f.focus->size(), 0);
 
         f.screen->onBarcode(QStringLiteral(" 8690000000011 "));
         QCOMPARE(f.cleared->size(), 2);
         QTRY_COMPARE(f.pos->itemCount(), 1);
         QTRY_COMPARE(f.focus->size(), 1);
+        QCOMPARE(f.count("/api/pos/barcode"), 1); // this one: the blanks asked nothing
         QCOMPARE(f.pos->cart().first().product.name, u"Çay"_qs);
         QVERIFY(f.searchTexts->isEmpty()); // the search field is not touched
 
@@ -122,7 +132,7 @@ private slots:
         f.screen->onSearchFocusChange(true);
         f.screen->onBarcode(QStringLiteral("8690000000011"));
         QTRY_COMPARE(f.pos->itemCount(), 2);
-        QTest::qWait(20);
+        QVERIFY(drainQueuedCalls());
         QCOMPARE(f.focus->size(), 1);
         f.screen->onSearchFocusChange(false);
         QCOMPARE(f.focus->size(), 2);
@@ -146,7 +156,7 @@ private slots:
         // Nothing found: the field keeps what was typed.
         f.screen->onSearchSubmit(QStringLiteral("pizza"));
         QTRY_COMPARE(f.banner(), u"Ürün bulunamadı."_qs);
-        QTest::qWait(20);
+        QVERIFY(drainQueuedCalls());
         QCOMPARE(f.searchTexts->size(), 2);
     }
 
@@ -198,12 +208,15 @@ private slots:
         f.screen->confirmCashCheckout();
         QCOMPARE(f.questions->last().at(2).toString(), u"Nakit onayla"_qs);
         f.screen->answerCashQuestion(false);
-        QTest::qWait(50);
-        QCOMPARE(f.count("/api/pos/checkout/cash"), 0);
+        QVERIFY(drainQueuedCalls());
         QCOMPARE(f.pos->itemCount(), 1);
-        // A new question can be asked.
+        // A new question can be asked; the sale it confirms is the only one sent.
         f.screen->confirmCashCheckout();
         QCOMPARE(f.questions->size(), 2);
+        f.screen->answerCashQuestion(true);
+        QTRY_COMPARE(f.pos->itemCount(), 0);
+        QTRY_VERIFY(!f.screen->cashBusy());
+        QCOMPARE(f.count("/api/pos/checkout/cash"), 1);
     }
 
     void onlineCashSale() {
