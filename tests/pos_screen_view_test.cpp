@@ -39,10 +39,13 @@ private slots:
         const int asked = f.count("/api/pos/barcode");
         f.type(QStringLiteral("   "));
         f.enter();
-        QTest::qWait(50);
         QCOMPARE(f.text("scanField"), QString());
-        QCOMPARE(f.count("/api/pos/barcode"), asked);
         QCOMPARE(f.pos()->itemCount(), 1);
+        // The next scan's look-up is the only one since.
+        f.type(QStringLiteral("8690000000011"));
+        f.enter();
+        QTRY_COMPARE(f.pos()->itemCount(), 2);
+        QCOMPARE(f.count("/api/pos/barcode"), asked + 1);
     }
 
     void scanWhileSearching() {
@@ -139,8 +142,7 @@ private slots:
         await(f.pos()->loadFavorites());
         QTRY_VERIFY(tileAt(0));
         QTRY_COMPARE(f.count("/missing/img/p.png"), 1);
-        QTest::qWait(100);
-        QVERIFY(iconShown(0));
+        QTRY_VERIFY(iconShown(0)); // hidden while the picture loads
 
         // One that does.
         QFile png(QStringLiteral(NELVO_ASSETS "/brand/logo-mobil.png"));
@@ -180,6 +182,42 @@ private slots:
             QCOMPARE(cart->x() - (products->x() + products->width()), 14.0);
             QCOMPARE(cart->height(), products->height());
         }
+    }
+
+    // The quick-sale grid as drawn: tiles in the first row and their width, at a few windows.
+    void productGridColumns_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("tileWidth");
+        // Worked by hand: the panel's room for tiles, at most (extent + 20) wide, 12 apart.
+        QTest::newRow("1366: 872 of room") << QSize(1366, 768) << 5 << 164.8;
+        QTest::newRow("1024: 598 of room") << QSize(1024, 768) << 4 << 140.5;
+        QTest::newRow("800: 374 of room") << QSize(800, 900) << 3 << 116.67;
+        QTest::newRow("600, stacked: 552 of room") << QSize(600, 900) << 4 << 129.0;
+    }
+    void productGridColumns() {
+        QFETCH(QSize, window);
+        QFETCH(int, columns);
+        QFETCH(double, tileWidth);
+        ViewFixture f(window);
+        QQuickItem* grid = f.find("productGrid");
+        const auto tileAt = [&](int index) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
+                                      Q_ARG(int, index));
+            return item;
+        };
+        QTRY_VERIFY(tileAt(0) && tileAt(columns));
+        int inFirstRow = 1;
+        while (tileAt(inFirstRow) && tileAt(inFirstRow)->y() == tileAt(0)->y())
+            ++inFirstRow;
+        QCOMPARE(inFirstRow, columns);
+        QVERIFY2(qAbs(tileAt(0)->width() - tileWidth) < 0.01,
+                 qPrintable(QString::number(tileAt(0)->width())));
+        // The last tile of the row ends inside the panel.
+        QQuickItem* last = tileAt(columns - 1);
+        QVERIFY(last->mapToItem(f.find("productsPanel"), QPointF(last->width(), 0)).x() <=
+                f.find("productsPanel")->width());
     }
 
     void cartPanel() {
