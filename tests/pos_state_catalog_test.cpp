@@ -64,7 +64,10 @@ private slots:
         QCOMPARE(f.pos->message(),
                  u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs);
         QVERIFY(f.pos->messageIsError());
-        QTest::qWait(250);
+        // A timer due after the flash time's end: a flash timer would have cleared it by then.
+        bool looked = false;
+        QTimer::singleShot(200ms, f.pos.get(), [&] { looked = true; });
+        QTRY_VERIFY(looked);
         QVERIFY(f.pos->message());
 
         // Catalog: the same banner, and the caller hears of it.
