@@ -86,7 +86,7 @@ private slots:
 
         // Blanks stay in the field and change nothing.
         t.read(QStringLiteral("  "));
-        QTest::qWait(100);
+        QVERIFY(drainQueuedCalls()); // a submission would have started by now
         QCOMPARE(t.text("cardCapture"), u"  "_qs);
         QTRY_COMPARE(t.fading("checkoutTitle"), u"Kart Okutun"_qs);
 
@@ -134,7 +134,7 @@ private slots:
         t.auth->markOffline();
         t.tap("cardButton");
         QTRY_COMPARE(t.pos()->messageText(), u"Kart satışı için internet bağlantısı gerekli."_qs);
-        QTest::qWait(100);
+        QVERIFY(drainQueuedCalls()); // the sheet would open from the same answer
         QVERIFY(!t.find("rfidCheckoutSheet"));
     }
 
