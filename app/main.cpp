@@ -8,8 +8,6 @@
 #include "services/system_device_info.h"
 #include "state/auth_state.h"
 
-#include <cstdio>
-
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -52,7 +50,6 @@ extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view, int, const char* 
     if (check.passed())
         return startTerminal(view, settings);
 
-    std::fprintf(stderr, "Nelvo POS: %s\n", qPrintable(check.title()));
     // Nothing stored is touched until the check passes; closing now is not a normal end.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qGuiApp, &QGuiApplication::lastWindowClosed, &check,

@@ -79,9 +79,9 @@ private slots:
         QCOMPARE(f.code.value_or(QString()), u"insecure_url"_qs);
         QVERIFY(!f.status);
         QVERIFY(f.message.contains(u"HTTPS"_qs));
-        QTest::qWait(50);
         QCOMPARE(server.requests().size(), 0);
-        // Allowed again, the same client reaches the server.
+        // Allowed again, the same client reaches the server: its request is the only one.
+        // (A refused call that had gone out would have waited for its reply and be counted.)
         QVERIFY(std::holds_alternative<Json>(outcomeOf([&] { return client.get("/api/pos/me"); })));
         QCOMPARE(server.requests().size(), 1);
     }

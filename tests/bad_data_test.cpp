@@ -513,7 +513,7 @@ private slots:
         Fuzz fuzz(kSeed + 3);
         QElapsedTimer clock;
         clock.start();
-        int tried = 0, opened = 0, written = 0;
+        int tried = 0, opened = 0, refused = 0, written = 0;
         for (; tried < 200; ++tried) {
             const QByteArray text = fuzz.mutatedText(example);
             {
@@ -530,6 +530,16 @@ private slots:
                 QFAIL(qPrintable(
                     QStringLiteral("opening threw %1 on %2")
                         .arg(QString::fromUtf8(e.what()), QString::fromUtf8(shown(text)))));
+            }
+            if (settings->readError()) {
+                // Not read in full: nothing may be written over it.
+                ++refused;
+                QVERIFY_THROWS_EXCEPTION(StorageError,
+                                         settings->setValue(QStringLiteral("fuzz"), QStringLiteral("x")));
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QVERIFY2(file.readAll() == text, qPrintable(QString::fromUtf8(shown(text))));
+                continue;
             }
             ++opened;
             // Every key the file holds, as QSettings lists them, and the one written below.
@@ -553,8 +563,9 @@ private slots:
                          qPrintable(keys[k] + QStringLiteral(" changed in ") +
                                     QString::fromUtf8(shown(text))));
         }
-        qInfo("settings file: %d inputs (%d opened, %d written back), seed %u, %lld ms", tried,
-              opened, written, kSeed + 3, static_cast<long long>(clock.elapsed()));
+        qInfo("settings file: %d inputs (%d read, %d refused as unreadable and left as they were, "
+              "%d written back), seed %u, %lld ms",
+              tried, opened, refused, written, kSeed + 3, static_cast<long long>(clock.elapsed()));
     }
 };
 

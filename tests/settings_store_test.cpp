@@ -60,6 +60,7 @@ private slots:
     void unreadableFileIsLeftAlone_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("no read permission") << "mode";
+        QTest::newRow("damaged") << "damaged";
         QTest::newRow("a folder in its place") << "folder";
         QTest::newRow("a link to itself") << "loop";
     }
@@ -77,6 +78,11 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
             file.close();
             QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        } else if (kind == "damaged") {
+            // The queue is there, but a broken section header stops the reader part way.
+            QFile file(path);
+            const QByteArray damaged = "[General\n" + bytes.mid(10);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size());
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
         } else {
@@ -88,11 +94,16 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StorageError, store.setValue("device_uuid2", "x"));
         QVERIFY_THROWS_EXCEPTION(StorageError, store.remove("offline_cash_queue_v1"));
         QVERIFY(!store.reload());
-        if (kind == "mode") {
+        if (kind == "mode" || kind == "damaged") {
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), bytes);
+            QCOMPARE(file.readAll(), kind == "mode" ? bytes : "[General\n" + bytes.mid(10));
+            file.close();
+            if (kind == "damaged") { // mended by hand
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+                file.close();
+            }
             // Readable again: the store picks the file up and writes through as usual.
             QVERIFY(store.reload());
             QCOMPARE(store.value("offline_cash_queue_v1"), u"[{\"client_sale_id\":\"a\"}]"_qs);

@@ -2,8 +2,6 @@
 
 #include "services/ini_settings_store.h"
 
-#include <cstdio>
-
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -35,11 +33,8 @@ StartupCheck::Problem StartupCheck::run() {
         }
     }
     // Read now that no other terminal can be writing.
-    if (!m_store.reload()) {
-        std::fprintf(stderr, "Settings file unreadable: %s\n",
-                     qPrintable(m_store.readError().value_or(QString())));
+    if (!m_store.reload())
         return Problem::StoreUnreadable;
-    }
     return Problem::None;
 }
 

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace nelvo {
 
@@ -35,11 +36,21 @@ std::optional<QString> IniSettingsStore::read() {
     // Only a missing file is an empty store; anything else in its place must be readable.
     if (!info.exists() && !info.isSymLink())
         return std::nullopt;
-    QFile probe(m_path);
-    if (!probe.open(QIODevice::ReadOnly))
-        return m_path + QStringLiteral(": ") + probe.errorString();
-    probe.close();
-    const QSettings file(m_path, QSettings::IniFormat);
+    QFile source(m_path);
+    if (!source.open(QIODevice::ReadOnly))
+        return m_path + QStringLiteral(": ") + source.errorString();
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return m_path + QStringLiteral(": ") + source.errorString();
+    source.close();
+    // Parsed from a private copy: QSettings keeps what it parsed of a path for the whole
+    // process and would not report a damaged file a second time (a reload).
+    const QTemporaryDir scratch;
+    QFile copy(scratch.filePath(QStringLiteral("settings.ini")));
+    if (!scratch.isValid() || !copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+        return m_path + QStringLiteral(": no room to read it: ") + copy.errorString();
+    copy.close();
+    const QSettings file(copy.fileName(), QSettings::IniFormat);
     QMap<QString, QString> values;
     for (const QString& key : file.allKeys())
         values.insert(key, file.value(key).toString());
