@@ -112,8 +112,11 @@ private slots:
 
     void sixthDigitPairsAndARefusalLeavesAnEmptyFocusedField() {
         SetupFixture f;
+        typeText(&f.view, QStringLiteral("12345"));
+        // Where the card stands just before the sixth digit brings the error.
+        QTRY_COMPARE(f.code(), QStringLiteral("12345"));
         const QPointF before = f.find("setupCard")->mapToScene(QPointF(0, 0));
-        typeText(&f.view, QStringLiteral("123456"));
+        typeText(&f.view, QStringLiteral("6"));
         QTRY_COMPARE(f.codesSent(), QList<QByteArray>{"123456"});
         // A new setup screen: empty, focused, the server's message in red.
         QTRY_VERIFY(f.find("setupError"));
