@@ -33,6 +33,7 @@ private slots:
         QCOMPARE(f.text("scanField"), QString());
         QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
         QTRY_COMPARE(f.find("cartLines")->property("count").toInt(), 1);
+        QTRY_VERIFY(f.find("lineName")); // the line is drawn after the count changes
         QCOMPARE(f.text("lineName"), u"Çay"_qs);
 
         // Blanks: the field empties, nothing is asked.

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace nelvo::test {
@@ -28,14 +29,22 @@ struct ViewFixture : SalesBackend {
     }
     // A button of the first cart line, once the list shows it.
     void tapInFirstLine(const char* name) {
-        QQuickItem* lines = find("cartLines");
-        QQuickItem* first = nullptr;
-        QTRY_VERIFY((QMetaObject::invokeMethod(lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first),
-                                               Q_ARG(int, 0)),
-                     first && first->isVisible()));
+        const auto firstLine = [this] {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(find("cartLines"), "itemAtIndex",
+                                      Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, 0));
+            return item && item->isVisible() && item->y() == 0.0 ? item : nullptr;
+        };
+        // Laid out: a line that moved up after the one above it went must reach the top, and
+        // a frame be drawn since (the line's own rows are polished before every frame).
+        QTRY_VERIFY(firstLine());
+        QSignalSpy drawn(&view, &QQuickWindow::frameSwapped);
+        view.update();
+        QTRY_VERIFY(!drawn.isEmpty());
+        QQuickItem* first = firstLine(); // the frame may have replaced it
+        QVERIFY(first);
         QQuickItem* button = findVisible(first, QString::fromLatin1(name));
         QVERIFY(button);
-        QTest::qWait(20); // laid out
         nelvo::test::tap(view, button);
     }
     QString text(const char* name) { return find(name)->property("text").toString(); }
