@@ -31,12 +31,19 @@ constexpr qsizetype kQueueReset = 150;
 // Sales put in the queue for the remove run whenever it has run empty.
 constexpr int kRefill = 40;
 
-QStringList storedIds(const QString& path) {
+// Reads the stored queue's sale ids, in order, into `ids`; answers why the settings file or
+// the queue in it does not read back, or an empty text.
+QString readBack(const QString& path, QStringList& ids) {
     IniSettingsStore settings(path);
-    QStringList ids;
-    for (const OfflineCashSale& sale : OfflineCashQueue(settings).list()) // throws if unreadable
-        ids.append(sale.clientSaleId);
-    return ids;
+    if (settings.readError())
+        return *settings.readError();
+    try {
+        for (const OfflineCashSale& sale : OfflineCashQueue(settings).list())
+            ids.append(sale.clientSaleId);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 struct Run {
@@ -122,13 +129,11 @@ private slots:
             reportedTotal += int(run.reported.size());
 
             QStringList stored;
-            try {
-                stored = storedIds(path);
-            } catch (const std::exception& e) {
-                QFAIL(qPrintable(QStringLiteral("kill %1: the queue does not read back: %2")
-                                     .arg(kill)
-                                     .arg(QString::fromUtf8(e.what()))));
-            }
+            const QString unreadable = readBack(path, stored);
+            QVERIFY2(unreadable.isEmpty(),
+                     qPrintable(QStringLiteral("kill %1: the queue does not read back: %2")
+                                    .arg(kill)
+                                    .arg(unreadable)));
             const QString next = prefix + QLatin1Char('-') + QString::number(run.reported.size());
             if (stored.size() == expected.size() + 1 && stored.last() == next) {
                 ++inFlight;
@@ -177,13 +182,11 @@ private slots:
             reportedTotal += int(run.reported.size());
 
             QStringList stored;
-            try {
-                stored = storedIds(path);
-            } catch (const std::exception& e) {
-                QFAIL(qPrintable(QStringLiteral("kill %1: the queue does not read back: %2")
-                                     .arg(kill)
-                                     .arg(QString::fromUtf8(e.what()))));
-            }
+            const QString unreadable = readBack(path, stored);
+            QVERIFY2(unreadable.isEmpty(),
+                     qPrintable(QStringLiteral("kill %1: the queue does not read back: %2")
+                                    .arg(kill)
+                                    .arg(unreadable)));
             if (!expected.isEmpty() && stored == expected.mid(1)) {
                 ++inFlight;
                 expected.removeFirst(); // removed, though not reported
