@@ -5,6 +5,7 @@
 #include "services/image_cache.h"
 #include "services/ini_settings_store.h"
 #include "services/keychain_credential_store.h"
+#include "services/list_cache.h"
 #include "services/system_device_info.h"
 #include "state/auth_state.h"
 
@@ -26,8 +27,10 @@ bool startTerminal(QQuickView* view, IniSettingsStore& settings) {
     // and stops its heartbeat when the view is torn down at exit.
     static KeychainCredentialStore credentials(QString::fromUtf8(kKeychainService));
     static SystemDeviceInfo device;
-    AuthState::setInstance(new AuthState(settings, credentials, device,
-                                         {QString::fromLatin1(kDefaultApiBaseUrl)}, view));
+    AuthState::Options options;
+    options.defaultBaseUrl = QString::fromLatin1(kDefaultApiBaseUrl);
+    options.listCachePath = ListCache::defaultPath();
+    AuthState::setInstance(new AuthState(settings, credentials, device, options, view));
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
     return view->status() == QQuickView::Ready && view->rootObject() != nullptr;
 }

@@ -433,10 +433,13 @@ private slots:
         pos.addProduct(pos.favorites().first());
         pos.addProduct(pos.favorites().first());
 
-        dev.faults.unavailable = true; // a 503 is a refusal, not a network failure
-        QVERIFY_THROWS_EXCEPTION(ApiException, await(pos.checkoutCash(false)));
+        // A 503 (a proxy answering for a backend that is down): the sale waits in the queue
+        // under the id it was sent with.
+        dev.faults.unavailable = true;
+        const Json queued = await(pos.checkoutCash(false));
+        QVERIFY(queued["offline"] == true);
+        QVERIFY(pos.cart().isEmpty());
         dev.faults.unavailable = false;
-        const Json queued = await(pos.checkoutCash(true));
         QCOMPARE(pos.pendingCashCount(), 1);
         QCOMPARE(await(pos.flushCashQueue()), 1);
         QCOMPARE(await(pos.flushCashQueue()), 0);

@@ -31,7 +31,6 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::newRow("nothing stored") << QVariant() << 0;
         QTest::newRow("empty text") << QVariant(QString()) << 0;
-        QTest::newRow("an object") << QVariant(QString::fromLatin1(j("{'a':1}"))) << 0;
         QTest::newRow("a number and two sales")
             << QVariant(QString::fromLatin1(j("[3,{'client_sale_id':'a','items':[],'total':1},"
                                               "{'client_sale_id':'b','items':[],'total':2}]")))
@@ -81,6 +80,9 @@ private slots:
     void unreadableQueueIsNeverOverwritten_data() {
         QTest::addColumn<QString>("stored");
         QTest::newRow("not JSON") << QStringLiteral("[{\"client_sale_id\":");
+        // Valid JSON, but read as an empty queue the next sale would be written over it.
+        QTest::newRow("an object") << QString::fromLatin1(j("{'a':1}"));
+        QTest::newRow("a number") << QStringLiteral("3");
         QTest::newRow("a sale without items")
             << QString::fromLatin1(j("[{'client_sale_id':'a','total':1}]"));
     }

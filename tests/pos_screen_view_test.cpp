@@ -1,6 +1,8 @@
 #include "await_task.h"
 #include "nelvo_pos_app.h"
 #include "sales_view_fixture.h"
+#include "services/offline_cash_queue.h"
+#include "services/refused_cash_sales.h"
 #include "state/pos_state.h"
 #include "view_fixture.h"
 
@@ -319,7 +321,7 @@ private slots:
         f.tap("confirmButton");
         QTRY_COMPARE(f.flash(), u"Nakit kuyruğa alındı · ₺12,50"_qs);
         QTRY_VERIFY(f.find("queuePill"));
-        QCOMPARE(f.text("queueLabel"), u"Kuyruk: 1"_qs);
+        QCOMPARE(f.text("queuePill"), u"Kuyruk: 1"_qs);
         QCOMPARE(f.count("/api/pos/checkout/cash"), 0);
 
         // The next scan lands in the scan field again.
@@ -332,7 +334,7 @@ private slots:
         f.tap("cashButton");
         QTRY_VERIFY(f.find("confirmButton"));
         f.tap("confirmButton");
-        QTRY_COMPARE(f.text("queueLabel"), u"Kuyruk: 2"_qs);
+        QTRY_COMPARE(f.text("queuePill"), u"Kuyruk: 2"_qs);
         f.auth->markOnline();
         QTRY_COMPARE(f.flash(), u"2 nakit satış senkronize edildi"_qs);
         QCOMPARE(f.cashSales, 2);
@@ -351,7 +353,50 @@ private slots:
         QTRY_COMPARE(f.flash(), u"Nakit kuyruğa alındı · ₺12,50"_qs);
         QTRY_VERIFY(f.find("offlineBanner"));
         QCOMPARE(f.find("connectionDot")->property("hint").toString(), u"Çevrimdışı"_qs);
-        QCOMPARE(f.text("queueLabel"), u"Kuyruk: 1"_qs);
+        QCOMPARE(f.text("queuePill"), u"Kuyruk: 1"_qs);
+    }
+
+    // Either pill opens the pending-sales sheet; the refused sales are emptied only behind a
+    // destructive confirmation, and the focus then goes back to the scan field.
+    void pendingSalesSheet_data() {
+        QTest::addColumn<QByteArray>("pill");
+        QTest::newRow("queue pill") << QByteArray("queuePill");
+        QTest::newRow("refused pill") << QByteArray("refusedPill");
+    }
+    void pendingSalesSheet() {
+        QFETCH(QByteArray, pill);
+        ViewFixture f;
+        const Json items = Json::array({{{"product_id", 4}, {"quantity", 2}}});
+        OfflineCashQueue(f.settings).enqueue(std::nullopt, items, 25.0);
+        OfflineCashSale refused;
+        refused.clientSaleId = QStringLiteral("r-1");
+        refused.items = items;
+        refused.total = 10.0;
+        refused.createdAt = QDateTime::currentDateTime();
+        RefusedCashSales(f.settings).add(refused, QStringLiteral("Ürün stokta yok."));
+        f.pos()->startRefreshPendingCashCount();
+        QTRY_VERIFY(f.find("refusedPill"));
+        QCOMPARE(f.text("refusedPill"), u"Reddedilen: 1"_qs);
+        QCOMPARE(f.text("queuePill"), u"Kuyruk: 1"_qs);
+        QCOMPARE(f.accessibleName(f.find("refusedPill")), u"Reddedilen: 1"_qs);
+
+        f.tap(pill.constData());
+        QTRY_VERIFY(f.find("pendingSalesSheet"));
+        QTRY_COMPARE(f.find("queuedList")->property("count").toInt(), 1);
+        QCOMPARE(f.find("refusedList")->property("count").toInt(), 1);
+
+        f.tap("clearRefused");
+        QTRY_VERIFY(f.find("posConfirmCard"));
+        QVERIFY(f.find("posConfirmCard")->property("destructive").toBool());
+        f.tap("confirmButton");
+        QTRY_VERIFY(!f.find("refusedPill"));
+        QTRY_VERIFY(!f.find("refusedList"));
+        QCOMPARE(RefusedCashSales(f.settings).count(), 0);
+        QCOMPARE(OfflineCashQueue(f.settings).count(), 1);
+        QVERIFY(f.find("pendingSalesSheet"));
+        f.tap("closePending");
+        QTRY_VERIFY(!f.find("pendingSalesSheet"));
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
     }
 
     // Screen readers and UI automation find the controls by role and name.

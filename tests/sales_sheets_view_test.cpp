@@ -150,6 +150,20 @@ private slots:
         QVERIFY(f.catalogSheets().isEmpty());
     }
 
+    // Offline, the sheet opens at once on what was loaded last, and says so.
+    void catalogWhileOfflineOpensAtOnce() {
+        SheetsFixture f;
+        f.auth->markOffline();
+        f.server.setHolding(true); // a network that never answers
+        f.tap("catalogButton");
+        QTRY_VERIFY(f.find("catalogGrid"));
+        QCOMPARE(f.count("/api/pos/catalog"), 0);
+        QTRY_COMPARE(f.catalogIds().size(), 12); // no catalog loaded yet: the favourites
+        QVERIFY(f.find("cachedListNote"));
+        QCOMPARE(f.accessibleName(f.find("cachedListNote")),
+                 u"Çevrimdışı: son yüklenen ürün listesi gösteriliyor."_qs);
+    }
+
     void catalogFilters() {
         SheetsFixture f;
         f.openCatalog();

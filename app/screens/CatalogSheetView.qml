@@ -133,6 +133,14 @@ Popup {
                 }
             }
 
+            CachedListNote {
+                visible: sheet.posState !== null
+                         && (sheet.posState.catalogCached || AuthState.offline)
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+            }
+
             TextField {
                 id: search
                 objectName: "catalogSearch"

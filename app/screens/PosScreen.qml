@@ -49,6 +49,8 @@ Item {
                 name: AuthState.userName
                 online: AuthState.online
                 pendingCount: screen.posState.pendingCashCount
+                refusedCount: screen.posState.refusedCashCount
+                onPendingRequested: sheets.showPendingSales(screen, screen.posState)
                 onCatalogRequested: sheets.showCatalogSheet(screen, screen.posState)
                 onReturnRequested: sheets.showReturnSheet(screen, screen.posState)
             }

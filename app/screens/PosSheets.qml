@@ -11,6 +11,7 @@ QtObject {
     property Component catalogSheet: null
     property Component checkoutSheet: null
     property Component returnSheet: null
+    property Component pendingSheet: null
 
     function _component(name) {
         const component = Qt.createComponent(name + ".qml")
@@ -31,10 +32,17 @@ QtObject {
                                  { posState: posState, hostContext: context }, true, null)
     }
 
-    // The catalog sheet (Ürünler): the catalog is loaded first; a failed load opens nothing
-    // and says why in the banner.
+    // The pending-sales sheet: the queued cash sales and those the server refused.
+    function showPendingSales(context, posState) {
+        if (!pendingSheet)
+            pendingSheet = _component("PendingSalesView")
+        PosDialogs.showPosDialog(context, pendingSheet, { posState: posState }, true, null)
+    }
+
+    // The catalog sheet (Ürünler): online the catalog is loaded first, and a failed load opens
+    // nothing and says why in the banner; offline it opens at once on what was loaded last.
     function showCatalogSheet(context, posState) {
-        posState.startLoadCatalog(outcome => {
+        posState.startPrepareCatalog(outcome => {
             if (!sheets._shown(context))
                 return
             if (!outcome.ok) {

@@ -100,6 +100,11 @@ Rectangle {
             }
         }
 
+        CachedListNote {
+            visible: panel.posState.favoritesCached
+            Layout.fillWidth: true
+        }
+
         Flickable {
             objectName: "categoryRow"
             Layout.fillWidth: true

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import NelvoPos
 
-// The sales screen's top bar: logo, connection dot, queue pill, name, "İade Al", "Ürünler".
+// The sales screen's top bar: logo, connection dot, the queued and refused sales' pills (each
+// opens the pending-sales sheet), name, "İade Al", "Ürünler".
 RowLayout {
     id: bar
     objectName: "topBar"
@@ -11,7 +12,9 @@ RowLayout {
     property string name
     property bool online: true
     property int pendingCount: 0
+    property int refusedCount: 0
     signal catalogRequested()
+    signal pendingRequested()
     signal returnRequested()
 
     implicitHeight: 64
@@ -45,28 +48,23 @@ RowLayout {
         ToolTip.delay: 300
     }
 
-    Rectangle {
+    StatusPill {
         objectName: "queuePill"
         visible: bar.pendingCount > 0
         Layout.alignment: Qt.AlignVCenter
-        implicitWidth: queueLabel.implicitWidth + 24
-        implicitHeight: 32
-        radius: 16
-        color: NelvoPosApp.amberContainer
-        border.width: 1
-        border.color: Qt.rgba(0.7, 0.42, 0, 0.35)
-        Accessible.role: Accessible.StaticText
-        Accessible.name: queueLabel.text
-        Label {
-            id: queueLabel
-            objectName: "queueLabel"
-            anchors.centerIn: parent
-            text: "Kuyruk: " + bar.pendingCount
-            color: "#6b3f00"
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-            Accessible.ignored: true
-        }
+        text: "Kuyruk: " + bar.pendingCount
+        onClicked: bar.pendingRequested()
+    }
+
+    StatusPill {
+        objectName: "refusedPill"
+        visible: bar.refusedCount > 0
+        Layout.alignment: Qt.AlignVCenter
+        text: "Reddedilen: " + bar.refusedCount
+        fill: "#fdecea"
+        ink: NelvoPosApp.error
+        edge: Qt.rgba(0.73, 0.1, 0.1, 0.35)
+        onClicked: bar.pendingRequested()
     }
 
     Item { Layout.fillWidth: true }

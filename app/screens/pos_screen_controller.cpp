@@ -19,8 +19,11 @@ void PosScreenController::setAuth(AuthState* auth) {
     if (m_auth)
         disconnect(m_auth, nullptr, this, nullptr);
     m_auth = auth;
-    if (m_auth)
+    if (m_auth) {
         connect(m_auth, &AuthState::changed, this, &PosScreenController::onAuthChanged);
+        connect(m_auth, &AuthState::sessionConfirmed, this,
+                &PosScreenController::onSessionConfirmed);
+    }
 }
 
 void PosScreenController::setPosState(PosState* state) {
@@ -61,10 +64,27 @@ void PosScreenController::onAuthChanged() {
     if (!m_auth || !m_started)
         return;
     const bool online = m_auth->online();
-    // Once per offline-to-online change, after the frame that shows it.
+    // Once per offline-to-online change, after the frame that shows it: the queue goes out,
+    // and lists that came from the cache (or never came) are loaded afresh.
     if (m_wasOnline == false && online)
-        afterFrame([this] { flushPendingCash(); });
+        afterFrame([this] {
+            flushPendingCash();
+            if (m_pos && shown())
+                runDetached(m_pos->reloadStaleLists());
+        });
     m_wasOnline = online;
+}
+
+void PosScreenController::onSessionConfirmed() {
+    // The other moments of a pass (first show, reconnection, an online cash sale) miss a
+    // queue whose pass failed while the session stayed online, e.g. on a server error.
+    if (!m_firstShown || !m_pos || !m_auth || !m_auth->online() || m_pos->flushing() ||
+        m_pos->pendingCashCount() <= 0)
+        return;
+    const auto since = m_pos->sinceLastFlush();
+    if (since && *since < m_heartbeatPassGap)
+        return;
+    flushPendingCash();
 }
 
 QCoro::Task<> PosScreenController::firstShow() {
@@ -83,6 +103,7 @@ QCoro::Task<> PosScreenController::firstShow() {
     co_await pos->refreshPendingCashCount();
     if (!self || !pos)
         co_return;
+    m_firstShown = true;
     if (m_auth && m_auth->online()) {
         try {
             co_await sendPendingCash();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -42,6 +43,9 @@ public:
     // The session; the process's one AuthState unless a test sets another.
     void setAuth(AuthState* auth);
     std::optional<bool> wasOnline() const { return m_wasOnline; }
+    // A session check that finds the server with sales queued starts a pass unless one ran or
+    // started within this time (a pass that failed is not retried at every heartbeat).
+    void setHeartbeatPassGap(std::chrono::milliseconds gap) { m_heartbeatPassGap = gap; }
 
     // Called once when the screen has been built: its first redraw. The first-show steps run
     // after the first frame.
@@ -89,6 +93,7 @@ signals:
 private:
     bool shown() const;
     void onAuthChanged();
+    void onSessionConfirmed();
     void setCashBusy(bool busy);
     // Runs `step` right after the next frame of the screen's window (at once without one).
     void afterFrame(std::function<void()> step);
@@ -98,10 +103,12 @@ private:
     QPointer<QQuickItem> m_view;
     bool m_viewSet = false;
     bool m_started = false;
+    bool m_firstShown = false; // the first show's own pass has been started
     bool m_searchFocused = false;
     bool m_cashBusy = false;
     std::optional<bool> m_wasOnline;
     std::optional<bool> m_questionOffline; // the open cash question
+    std::chrono::milliseconds m_heartbeatPassGap{30000};
 };
 
 } // namespace nelvo

@@ -1,8 +1,14 @@
 #include "startup_check.h"
 
+#include "models/data_error.h"
+#include "services/durable_file.h"
 #include "services/ini_settings_store.h"
+#include "services/list_cache.h"
+#include "services/offline_cash_queue.h"
+#include "services/refused_cash_sales.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace nelvo {
@@ -32,9 +38,21 @@ StartupCheck::Problem StartupCheck::run() {
             return held ? Problem::AlreadyRunning : Problem::FolderUnusable;
         }
     }
-    // Read now that no other terminal can be writing.
+    // Now that no other terminal can be writing: what a replace killed midway left behind is
+    // nobody's, and the store is read afresh.
+    const QDir folder = QFileInfo(m_store.path()).absoluteDir();
+    removeStaleReplacements(m_store.path());
+    removeStaleReplacements(folder.filePath(QLatin1String(ListCache::kFileName)));
     if (!m_store.reload())
         return Problem::StoreUnreadable;
+    // The stored sales must read as what they are: taken for empty, the next sale would be
+    // written over them.
+    try {
+        OfflineCashQueue(m_store).list();
+        RefusedCashSales(m_store).list();
+    } catch (const DataError&) {
+        return Problem::SalesUnreadable;
+    }
     return Problem::None;
 }
 
@@ -58,6 +76,8 @@ QString StartupCheck::title() const {
         return QStringLiteral("Kayıt klasörü kullanılamıyor");
     case Problem::StoreUnreadable:
         return QStringLiteral("Kayıtlar okunamadı");
+    case Problem::SalesUnreadable:
+        return QStringLiteral("Bekleyen satışlar okunamadı");
     case Problem::None:
         break;
     }
@@ -79,6 +99,11 @@ QString StartupCheck::message() const {
             "Kasa ayarları ve bekleyen nakit satışlar okunamadı, bu yüzden kasa açılmadı. "
             "Kayıtlı hiçbir şey silinmedi. Dosyayı kullanan bir program (yedekleme, virüs "
             "taraması) varsa bitmesini bekleyip tekrar deneyin.");
+    case Problem::SalesUnreadable:
+        return QStringLiteral(
+            "Kayıtlı nakit satışlar beklenen biçimde değil, bu yüzden kasa açılmadı: yeni "
+            "satışlar bu kaydın üzerine yazılıp onu silerdi. Kayıtlı hiçbir şey silinmedi. "
+            "Ayar dosyasını (settings.ini) destek ekibine iletin.");
     case Problem::None:
         break;
     }

@@ -12,8 +12,9 @@ namespace nelvo {
 class IniSettingsStore;
 
 // What must hold before the terminal may touch its stored data: it is the only terminal
-// process of this user (one writer of the offline queue), and the settings store could be
-// read. Until both hold the screen says why and offers to try again.
+// process of this user (one writer of the offline queue), and the settings store, with the
+// stored cash sales in it, could be read. Until both hold the screen says why and offers to try
+// again.
 class StartupCheck : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,7 +24,7 @@ class StartupCheck : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY changed)
 
 public:
-    enum class Problem { None, AlreadyRunning, FolderUnusable, StoreUnreadable };
+    enum class Problem { None, AlreadyRunning, FolderUnusable, StoreUnreadable, SalesUnreadable };
     Q_ENUM(Problem)
 
     // `lockPath`: the lock file held for the life of this object; `store` is read again once

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include <QBuffer>
 #include <QCoroSignal>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -95,10 +96,19 @@ QString errorMessage(const Json& body, int status) {
     return QStringLiteral("İstek başarısız (%1).").arg(status);
 }
 
-} // namespace
+// A request body that can be read once only: rewinding it for a second send fails.
+class OnceReadBody : public QBuffer {
+public:
+    OnceReadBody(const QByteArray& bytes, QObject* parent)
+        : QBuffer(parent) {
+        setData(bytes);
+    }
+    bool reset() override { return pos() == 0 && QBuffer::reset(); }
+    bool seek(qint64 offset) override { return offset == pos() && QBuffer::seek(offset); }
+};
 
-namespace {
 std::atomic<bool> loopbackHttpAllowed{false};
+
 } // namespace
 
 bool ApiClient::mayCarryToken(const QUrl& url) {
@@ -143,11 +153,11 @@ ApiClient::Headers ApiClient::headers() const {
 }
 
 QCoro::Task<Json> ApiClient::get(QString path) const {
-    return send("GET", std::move(path), std::nullopt, m_timeouts.get);
+    return send("GET", std::move(path), std::nullopt, m_timeouts.get, Resend::Allowed);
 }
 
-QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> body) const {
-    return send("POST", std::move(path), std::move(body), m_timeouts.post);
+QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> body, Resend resend) const {
+    return send("POST", std::move(path), std::move(body), m_timeouts.post, resend);
 }
 
 Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArray& bytes,
@@ -175,7 +185,7 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
 }
 
 QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional<Json> body,
-                                  std::chrono::milliseconds timeout) const {
+                                  std::chrono::milliseconds timeout, Resend resend) const {
     // Everything taken from `this` is copied before the first wait.
     SessionLockHandler onSessionLock;
     if (m_onSessionLock)
@@ -208,10 +218,20 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
 
         // A manager per request: a connection of its own, closed once the reply is read.
         auto* manager = new QNetworkAccessManager;
-        QNetworkReply* reply =
-            method == "GET" ? manager->get(request)
-                            : manager->post(request, body ? QByteArray::fromStdString(body->dump())
-                                                          : QByteArray());
+        const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+        QNetworkReply* reply = nullptr;
+        if (method == "GET") {
+            reply = manager->get(request);
+        } else if (resend == Resend::Never) {
+            // The stack resends by rewinding the body; a body that cannot be rewound turns the
+            // resend into an error of this one request.
+            request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+            auto* once = new OnceReadBody(payload, manager);
+            once->open(QIODevice::ReadOnly);
+            reply = manager->post(request, once);
+        } else {
+            reply = manager->post(request, payload);
+        }
         ReplyDeadline deadline(reply, timeout);
         co_await qCoro(&deadline, &ReplyDeadline::settled);
         if (deadline.timedOut()) {

@@ -54,8 +54,14 @@ public:
 
     // GET of `path`; at most the GET time-out.
     QCoro::Task<Json> get(QString path) const;
+    // Whether the HTTP stack may send a request again by itself when its connection closes
+    // before any reply byte. Never for a request the server may have booked already (a card
+    // charge, a refund): that failure reaches the caller as a network failure instead.
+    enum class Resend { Allowed, Never };
+
     // POST of `path` with `body` as UTF-8 JSON, or with no body; at most the POST time-out.
-    QCoro::Task<Json> post(QString path, std::optional<Json> body = std::nullopt) const;
+    QCoro::Task<Json> post(QString path, std::optional<Json> body = std::nullopt,
+                           Resend resend = Resend::Allowed) const;
 
     // The request URI: the base without trailing slashes, one slash, the path.
     QUrl uri(const QString& path) const;
@@ -77,7 +83,7 @@ public:
 
 private:
     QCoro::Task<Json> send(QByteArray method, QString path, std::optional<Json> body,
-                           std::chrono::milliseconds timeout) const;
+                           std::chrono::milliseconds timeout, Resend resend) const;
 
     QString m_baseUrl;
     std::optional<QString> m_token;

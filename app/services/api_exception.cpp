@@ -28,6 +28,13 @@ bool ApiException::isNetworkError() const {
     return m_code == QLatin1String("network") || !m_statusCode.has_value();
 }
 
+bool ApiException::isServerUnreachable() const {
+    if (isNetworkError())
+        return true;
+    const int status = *m_statusCode;
+    return status == 502 || status == 503 || status == 504;
+}
+
 const QString& ApiException::lockMessage() {
     static const QString text =
         QStringLiteral("Yeni cihazda oturum açıldığından dolayı şu an POS kullanılamıyor.");

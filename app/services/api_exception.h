@@ -27,6 +27,9 @@ public:
     bool isSessionLock() const;
     // No usable reply arrived (also true for an error raised with a message only).
     bool isNetworkError() const;
+    // The backend was not reached: no usable reply, or a proxy's 502, 503 or 504 answering
+    // for a backend that is down. A sale that failed so is queued, not refused.
+    bool isServerUnreachable() const;
     // The notice shown when the session ends.
     static const QString& lockMessage();
 

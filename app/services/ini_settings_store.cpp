@@ -1,11 +1,11 @@
 #include "ini_settings_store.h"
 
+#include "durable_file.h"
 #include "ini_format.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -86,12 +86,10 @@ void IniSettingsStore::commit(QMap<QString, QString> values) {
     if (m_readError)
         throw StorageError("settings file was not read, so it is not written: " +
                            m_readError->toStdString());
-    QSaveFile file(m_path);
-    // Only an atomic replace: a crash mid-write must leave the previous file whole.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ini::document(values)) < 0 || !file.commit())
+    const QString failure = writeFileDurably(m_path, ini::document(values));
+    if (!failure.isEmpty())
         throw StorageError("settings file could not be written: " + m_path.toStdString() + ": " +
-                           file.errorString().toStdString());
+                           failure.toStdString());
     m_values = std::move(values);
 }
 

@@ -30,8 +30,9 @@ OfflineCashQueue::Snapshot OfflineCashQueue::read() const {
     } catch (const Json::exception&) {
         throw DataError("the offline cash queue is not valid JSON");
     }
+    // Read as empty, the next sale would be written over whatever this is.
     if (!stored.is_array())
-        return snapshot;
+        throw DataError("the offline cash queue is not a list");
     for (const Json& element : stored) {
         if (!element.is_object())
             continue; // not a sale; dropped at the next write

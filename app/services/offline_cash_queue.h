@@ -23,8 +23,8 @@ public:
 
     explicit OfflineCashQueue(SettingsStore& settings);
 
-    // The queued sales, oldest first. A stored text that cannot be read throws DataError and
-    // is left exactly as it is.
+    // The queued sales, oldest first. A stored text that cannot be read (not JSON, not an
+    // array, a sale of the wrong shape) throws DataError and is left exactly as it is.
     QList<OfflineCashSale> list() const;
     qsizetype count() const;
     // Appends a sale; `clientSaleId` (trimmed) is kept when given, otherwise a new one is made.

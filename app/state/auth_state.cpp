@@ -3,6 +3,7 @@
 #include "models/data_error.h"
 #include "services/credential_store.h"
 #include "services/device_ids.h"
+#include "services/list_cache.h"
 #include "services/settings_store.h"
 #include "support/detached.h"
 
@@ -196,6 +197,9 @@ QCoro::Task<> AuthState::activate(QString code) {
         co_await m_credentials.writeToken(tokenText);
         if (!self)
             co_return;
+        // The lists kept for a start without the server are another canteen's products.
+        if (m_settings.value(QString::fromLatin1(kSettingCanteenName)) != user.canteenName)
+            ListCache(m_options.listCachePath).clear();
         if (user.canteenName)
             m_settings.setValue(QString::fromLatin1(kSettingCanteenName), *user.canteenName);
         m_user = user;
@@ -248,6 +252,8 @@ QCoro::Task<> AuthState::checkSession() {
     m_online = true;
     if (notify)
         emit changed();
+    if (!stale())
+        emit sessionConfirmed();
 }
 
 void AuthState::markOnline() {

@@ -48,6 +48,9 @@ public:
         QString defaultBaseUrl;
         std::chrono::milliseconds heartbeat{8000};
         ApiClient::Timeouts timeouts{};
+        // The sales state's file of the lists loaded last; removed when the terminal is paired
+        // to another canteen. Empty: none.
+        QString listCachePath = QString();
     };
 
     // Starts restoring the stored session at once. The stores must outlive this object.
@@ -61,6 +64,7 @@ public:
     static AuthState* create(QQmlEngine*, QJSEngine*);
 
     ApiClient& client() { return m_client; }
+    const QString& listCachePath() const { return m_options.listCachePath; }
     // The settings store, which the sales state's offline queue lives in.
     SettingsStore& settings() { return m_settings; }
     const std::optional<UserSession>& user() const { return m_user; }
@@ -96,6 +100,9 @@ public:
 
 signals:
     void changed();
+    // A session check found the server answering for this session (an event, not a change:
+    // `changed` fires only when what the screens show changed).
+    void sessionConfirmed();
 
 private:
     QCoro::Task<> bootstrap();

@@ -1,6 +1,8 @@
 #include "pos_state.h"
 
+#include "auth_state.h"
 #include "product_search.h"
+#include "services/settings_store.h"
 #include "support/qml_task.h"
 
 #include <QTimer>
@@ -11,6 +13,8 @@ PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QOb
     : QObject(parent)
     , m_api(api)
     , m_queue(settings)
+    , m_refused(settings)
+    , m_cache(options.listCachePath)
     , m_flashTimer(new QTimer(this))
     , m_options(options)
     , m_favoritesModel(new ProductListModel(this))
@@ -34,6 +38,19 @@ PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QOb
 
 PosState::~PosState() {
     m_flashTimer->stop();
+}
+
+void PosState::setSession(AuthState* session) {
+    m_session = session;
+}
+
+bool PosState::sessionOffline() const {
+    return m_session && m_session->offline();
+}
+
+void PosState::noteUnreachable(const ApiException& error) {
+    if (error.isServerUnreachable() && m_session)
+        m_session->markOffline();
 }
 
 void PosState::flash(const QString& text, bool error) {
@@ -112,6 +129,10 @@ void PosState::startToggleFavorite(qint64 productId, const QJSValue& callback) {
         runForQml(this, toggleFavorite(*product), callback);
 }
 
+void PosState::startPrepareCatalog(const QJSValue& callback) {
+    runForQml(this, prepareCatalog(), callback);
+}
+
 void PosState::startRefreshPendingCashCount(const QJSValue& callback) {
     runForQml(this, refreshPendingCashCount(), callback);
 }
@@ -149,8 +170,20 @@ void PosState::startFlushCashQueue(const QJSValue& callback) {
 
 QCoro::Task<> PosState::refreshPendingCashCount() {
     m_pendingCashCount = static_cast<int>(m_queue.count());
+    m_refusedCashCount = static_cast<int>(m_refused.count());
     emit changed();
     co_return;
+}
+
+void PosState::clearRefusedCashSales() {
+    try {
+        m_refused.clear();
+    } catch (const StorageError&) {
+        flash(QStringLiteral("Liste temizlenemedi; kayıt dosyasına yazılamıyor."), true);
+        return;
+    }
+    m_refusedCashCount = 0;
+    emit changed();
 }
 
 } // namespace nelvo

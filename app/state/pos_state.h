@@ -5,7 +5,9 @@
 #include "models/pos_category.h"
 #include "models/pos_product.h"
 #include "services/api_client.h"
+#include "services/list_cache.h"
 #include "services/offline_cash_queue.h"
+#include "services/refused_cash_sales.h"
 #include "state/cart_model.h"
 #include "state/category_list_model.h"
 #include "state/product_filter_model.h"
@@ -15,9 +17,11 @@
 #include <optional>
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QJSValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,11 +29,15 @@ class QTimer;
 
 namespace nelvo {
 
+class AuthState;
 class SettingsStore;
 
-// Timings of the sales state; tests shorten them.
+// Timings and files of the sales state; tests shorten or replace them.
 struct PosStateOptions {
     std::chrono::milliseconds flash{2000}; // how long a banner stays
+    // The file that keeps the last loaded lists for a start without the server; empty keeps
+    // nothing.
+    QString listCachePath = QString();
 };
 
 // The sales state of one signed-in session: catalog and favourites, the quick-sale filter,
@@ -43,6 +51,11 @@ class PosState : public QObject {
     Q_PROPERTY(QString message READ messageText NOTIFY changed)
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY changed)
     Q_PROPERTY(int pendingCashCount READ pendingCashCount NOTIFY changed)
+    // Queued cash sales the server refused for good; kept for the cashier.
+    Q_PROPERTY(int refusedCashCount READ refusedCashCount NOTIFY changed)
+    // The quick-sale list, or the catalog, is the one loaded last, not the server's of now.
+    Q_PROPERTY(bool favoritesCached READ favoritesCached NOTIFY changed)
+    Q_PROPERTY(bool catalogCached READ catalogCached NOTIFY changed)
     Q_PROPERTY(bool flushing READ flushing NOTIFY changed)
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
     Q_PROPERTY(double subtotal READ subtotal NOTIFY changed)
@@ -87,6 +100,15 @@ public:
     bool messageIsError() const { return m_messageIsError; }
     int pendingCashCount() const { return m_pendingCashCount; }
     bool flushing() const { return m_flushing; }
+    int refusedCashCount() const { return m_refusedCashCount; }
+    bool favoritesCached() const { return m_favoritesCached; }
+    bool catalogCached() const { return m_catalogCached; }
+    RefusedCashSales& refusedSales() { return m_refused; }
+    const ListCache& listCache() const { return m_cache; }
+    // The session whose online state the look-up and the catalog follow, and which a look-up
+    // that cannot reach the server marks offline. None: always treated as online.
+    void setSession(AuthState* session);
+    bool sessionOffline() const;
     QString messageText() const { return m_message.value_or(QString()); }
     QString discountType() const { return m_discount.type; }
     double discountValue() const { return m_discount.value; }
@@ -111,6 +133,15 @@ public:
     Q_INVOKABLE void setSearchQuery(const QString& text);
     Q_INVOKABLE void clearSearchQuery();
     QCoro::Task<> refreshPendingCashCount();
+    // The catalog for the catalog sheet: loaded from the server while online (failing as
+    // loadCatalog does); offline at once from what was loaded last (this session, else the
+    // cache, else the favourites).
+    QCoro::Task<> prepareCatalog();
+    // After the session came back online: loads again the lists that came from the cache or
+    // are empty. Never fails with an ApiException.
+    QCoro::Task<> reloadStaleLists();
+    // Empties the list of refused cash sales.
+    Q_INVOKABLE void clearRefusedCashSales();
 
     // Cart, discount and look-up.
     void addProduct(const PosProduct& product);
@@ -138,11 +169,14 @@ public:
 
     // Sends the offline queue oldest first; answers how many sales the server took.
     QCoro::Task<int> flushCashQueue();
+    // How long ago the last pass over the queue started; nothing before the first.
+    std::optional<std::chrono::milliseconds> sinceLastFlush() const;
 
     // The asynchronous operations for views: each hands `callback` (when given) one object
     // { ok, message, networkError } when it ends; see runForQml.
     Q_INVOKABLE void startLoadFavorites(const QJSValue& callback = QJSValue());
     Q_INVOKABLE void startLoadCatalog(const QJSValue& callback = QJSValue());
+    Q_INVOKABLE void startPrepareCatalog(const QJSValue& callback = QJSValue());
     Q_INVOKABLE void startToggleFavorite(qint64 productId, const QJSValue& callback = QJSValue());
     Q_INVOKABLE void startRefreshPendingCashCount(const QJSValue& callback = QJSValue());
     // value: true when one product went into the cart.
@@ -169,10 +203,22 @@ private:
     Json cartItems() const;
     Json queuedResult(const OfflineCashSale& sale) const;
     void recordLoadFailure(const ApiException& error);
+    // Fills an empty list from the cache; answers whether it did.
+    bool restoreFromCache(bool favorites);
+    // Fills an empty catalog without the network: from the cache, else (with `standIn`) with
+    // the favourites. Notifies when it filled it.
+    void fillCatalogLocally(bool standIn);
+    // A look-up that could not reach the server turns the session offline.
+    void noteUnreachable(const ApiException& error);
+    // The end of a local look-up: one match goes into the cart, none or several are said.
+    bool finishSearch(const QString& trimmed, const QList<const PosProduct*>& matched);
     const PosProduct* findProduct(qint64 productId) const;
 
     ApiClient& m_api;
     OfflineCashQueue m_queue;
+    RefusedCashSales m_refused;
+    ListCache m_cache;
+    QPointer<AuthState> m_session;
     QList<PosProduct> m_favorites;
     QList<PosCategory> m_favoriteCategories;
     QList<PosProduct> m_catalog;
@@ -186,6 +232,10 @@ private:
     bool m_messageIsError = false;
     int m_pendingCashCount = 0;
     bool m_flushing = false;
+    int m_refusedCashCount = 0;
+    bool m_favoritesCached = false;
+    bool m_catalogCached = false;
+    QElapsedTimer m_lastFlush; // started at each pass
     QTimer* m_flashTimer = nullptr;
     Options m_options;
     ProductListModel* m_favoritesModel;

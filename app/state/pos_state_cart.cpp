@@ -120,18 +120,55 @@ QCoro::Task<PosProduct> PosState::lookupBarcode(QString text) {
     co_return PosProduct::fromJson(reply);
 }
 
+bool PosState::finishSearch(const QString& trimmed, const QList<const PosProduct*>& matched) {
+    if (matched.size() == 1) {
+        const PosProduct product = *matched.first();
+        addProduct(product);
+        clearSearchQuery();
+        return true;
+    }
+    if (matched.isEmpty()) {
+        flash(QStringLiteral("Ürün bulunamadı."), true);
+        return false;
+    }
+    m_searchQuery = trimmed;
+    m_visibleFavoritesModel->setQuery(m_searchQuery);
+    flash(QStringLiteral("%1 ürün bulundu, listeden seçin.").arg(matched.size()));
+    emit changed();
+    return false;
+}
+
 QCoro::Task<bool> PosState::resolveSearch(QString text) {
     QPointer<PosState> self(this);
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return false;
 
+    // Offline the local lists answer first: a scan must not wait out a request that a silent
+    // network never answers. Only what they cannot settle goes to the server.
+    const bool offline = sessionOffline();
+    bool toldNotFound = false;
+    if (offline) {
+        fillCatalogLocally(false);
+        const QList<const PosProduct*> matched = matchProducts(m_favorites, m_catalog, trimmed);
+        if (matched.size() == 1)
+            co_return finishSearch(trimmed, matched);
+        if (matched.isEmpty()) {
+            finishSearch(trimmed, matched); // said at once; the server may still know it
+            toldNotFound = true;
+        }
+    }
+
     // The server first, for names as well as barcodes.
     std::optional<PosProduct> found;
+    bool unreachable = false;
     try {
         found = co_await lookupBarcode(trimmed);
-    } catch (const ApiException&) {
+    } catch (const ApiException& error) {
         // Unknown, refused or unreachable: the local lists decide.
+        unreachable = error.isServerUnreachable();
+        if (self)
+            noteUnreachable(error);
     }
     if (!self)
         co_return false;
@@ -140,32 +177,23 @@ QCoro::Task<bool> PosState::resolveSearch(QString text) {
         clearSearchQuery();
         co_return true;
     }
+    if (toldNotFound)
+        co_return false;
 
     if (m_catalog.isEmpty()) {
-        try {
-            co_await loadCatalog();
-        } catch (...) {
+        if (unreachable || offline) {
+            // A reload would wait as long again; what was loaded last answers instead.
+            fillCatalogLocally(false);
+        } else {
+            try {
+                co_await loadCatalog();
+            } catch (...) {
+            }
+            if (!self)
+                co_return false;
         }
-        if (!self)
-            co_return false;
     }
-
-    const QList<const PosProduct*> matched = matchProducts(m_favorites, m_catalog, trimmed);
-    if (matched.size() == 1) {
-        const PosProduct product = *matched.first();
-        addProduct(product);
-        clearSearchQuery();
-        co_return true;
-    }
-    if (matched.isEmpty()) {
-        flash(QStringLiteral("Ürün bulunamadı."), true);
-        co_return false;
-    }
-    m_searchQuery = trimmed;
-    m_visibleFavoritesModel->setQuery(m_searchQuery);
-    flash(QStringLiteral("%1 ürün bulundu, listeden seçin.").arg(matched.size()));
-    emit changed();
-    co_return false;
+    co_return finishSearch(trimmed, matchProducts(m_favorites, m_catalog, trimmed));
 }
 
 } // namespace nelvo

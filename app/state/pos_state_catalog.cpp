@@ -55,11 +55,19 @@ QCoro::Task<> PosState::loadLists(QString path, bool favorites) {
         (favorites ? m_favoriteCategoriesModel : m_catalogCategoriesModel)
             ->setCategories(favorites ? m_favoriteCategories : m_catalogCategories);
         m_message.reset();
+        (favorites ? m_favoritesCached : m_catalogCached) = false;
+        // Kept for a start while the server cannot be reached; a failed write only costs that.
+        m_cache.write(favorites ? ListCache::List::Favorites : ListCache::List::Catalog,
+                      reply.at("products"), reply.at("categories"));
         if (favorites)
             co_await refreshPendingCashCount();
     } catch (const ApiException& error) {
-        if (self)
+        if (self) {
             recordLoadFailure(error);
+            // Nothing loaded yet in this session (a start without the server): the lists
+            // loaded last, so that the till can still sell.
+            restoreFromCache(favorites);
+        }
         // Offline or refused: the favourites stay on screen under the error banner, while the
         // catalog's caller hears of it (the catalog sheet does not open).
         if (!favorites)
@@ -73,6 +81,76 @@ QCoro::Task<> PosState::loadLists(QString path, bool favorites) {
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool PosState::restoreFromCache(bool favorites) {
+    QList<PosProduct>& products = favorites ? m_favorites : m_catalog;
+    if (!products.isEmpty())
+        return false;
+    const std::optional<Json> stored =
+        m_cache.read(favorites ? ListCache::List::Favorites : ListCache::List::Catalog);
+    if (!stored)
+        return false;
+    QList<PosProduct> cachedProducts;
+    QList<PosCategory> cachedCategories;
+    try {
+        cachedProducts = listOf<PosProduct>(*stored, "products");
+        cachedCategories = listOf<PosCategory>(*stored, "categories");
+    } catch (const DataError&) {
+        return false; // a damaged cache is no list
+    }
+    products = std::move(cachedProducts);
+    (favorites ? m_favoritesModel : m_catalogModel)->setProducts(products);
+    QList<PosCategory>& categories = favorites ? m_favoriteCategories : m_catalogCategories;
+    categories = std::move(cachedCategories);
+    (favorites ? m_favoriteCategoriesModel : m_catalogCategoriesModel)->setCategories(categories);
+    (favorites ? m_favoritesCached : m_catalogCached) = true;
+    return true;
+}
+
+void PosState::fillCatalogLocally(bool standIn) {
+    if (!m_catalog.isEmpty())
+        return;
+    if (!restoreFromCache(false)) {
+        if (!standIn || m_favorites.isEmpty())
+            return;
+        m_catalog = m_favorites;
+        m_catalogModel->setProducts(m_catalog);
+        m_catalogCategories = m_favoriteCategories;
+        m_catalogCategoriesModel->setCategories(m_catalogCategories);
+        m_catalogCached = true;
+    }
+    emit changed();
+}
+
+QCoro::Task<> PosState::prepareCatalog() {
+    if (!sessionOffline()) {
+        co_await loadCatalog();
+        co_return;
+    }
+    // A load cannot answer now; what was loaded last opens at once.
+    fillCatalogLocally(true);
+    if (m_catalog.isEmpty())
+        throw ApiException::network();
+}
+
+QCoro::Task<> PosState::reloadStaleLists() {
+    QPointer<PosState> self(this);
+    if (m_favoritesCached || m_favorites.isEmpty()) {
+        try {
+            co_await loadFavorites();
+        } catch (...) {
+            // A malformed reply: the lists stay as they are until the next reload.
+        }
+        if (!self)
+            co_return;
+    }
+    if (m_catalogCached || m_catalog.isEmpty()) {
+        try {
+            co_await loadCatalog();
+        } catch (...) {
+        }
+    }
 }
 
 QCoro::Task<> PosState::toggleFavorite(PosProduct product) {

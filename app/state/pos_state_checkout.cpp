@@ -68,7 +68,7 @@ QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
         reply = co_await m_api.post(QStringLiteral("/api/pos/checkout/cash"),
                                     checkoutPayload(clientSaleId, std::nullopt));
     } catch (const ApiException& error) {
-        if (!error.isNetworkError())
+        if (!error.isServerUnreachable())
             throw; // refused: the cart stays and nothing is queued
         unreachable = true;
     }
@@ -91,8 +91,10 @@ QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
 
 QCoro::Task<Json> PosState::checkout(QString rfidUid) {
     QPointer<PosState> self(this);
+    // Charged once per reading: never resent by the HTTP stack behind the cashier's back.
     Json reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"),
-                                     checkoutPayload(std::nullopt, rfidUid));
+                                     checkoutPayload(std::nullopt, rfidUid),
+                                     ApiClient::Resend::Never);
     if (!self)
         co_return reply;
     clearCart();
@@ -110,7 +112,8 @@ QCoro::Task<Json> PosState::processReturn(QString rfidUid, Json items) {
     Json body = Json::object();
     body["rfid_uid"] = rfidUid.toStdString();
     body["items"] = std::move(items);
-    co_return co_await m_api.post(QStringLiteral("/api/pos/returns"), std::move(body));
+    co_return co_await m_api.post(QStringLiteral("/api/pos/returns"), std::move(body),
+                                  ApiClient::Resend::Never);
 }
 
 } // namespace nelvo

@@ -6,8 +6,12 @@ namespace nelvo {
 
 SalesScope::SalesScope(QObject* parent)
     : QObject(parent) {
-    if (AuthState* auth = AuthState::instance())
-        m_state = new PosState(auth->client(), auth->settings(), PosStateOptions{}, this);
+    if (AuthState* auth = AuthState::instance()) {
+        PosStateOptions options;
+        options.listCachePath = auth->listCachePath();
+        m_state = new PosState(auth->client(), auth->settings(), options, this);
+        m_state->setSession(auth);
+    }
 }
 
 } // namespace nelvo

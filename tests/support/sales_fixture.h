@@ -27,6 +27,9 @@ struct SalesBackend {
     QMap<QByteArray, ScriptedReply> replies;
     int cashSales = 0;
     Json catalog;
+    // The session's heartbeat and its file of the lists loaded last (none unless set).
+    std::chrono::milliseconds heartbeat = std::chrono::hours(1);
+    QString listCachePath;
     QList<qint64> favoriteIds;
 
     SalesBackend() {
@@ -56,7 +59,8 @@ struct SalesBackend {
         using namespace std::chrono_literals;
         auth = std::make_unique<AuthState>(
             settings, credentials, device,
-            AuthState::Options{server.baseUrl(), 1h, ApiTimeouts{1500ms, 1500ms}});
+            AuthState::Options{server.baseUrl(), heartbeat, ApiTimeouts{1500ms, 1500ms},
+                               listCachePath});
         AuthState::setInstance(auth.get());
         QTRY_VERIFY(auth->hasUser());
     }

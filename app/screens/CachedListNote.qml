@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import NelvoPos
+
+// Says that the products shown are the ones loaded last, not the server's of now.
+Rectangle {
+    objectName: "cachedListNote"
+    implicitHeight: note.implicitHeight + 16
+    radius: 10
+    color: NelvoPosApp.amberContainer
+    border.width: 1
+    border.color: Qt.rgba(0.7, 0.42, 0, 0.35)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: note.text
+
+    Label {
+        id: note
+        anchors.fill: parent
+        anchors.margins: 8
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        verticalAlignment: Text.AlignVCenter
+        text: "Çevrimdışı: son yüklenen ürün listesi gösteriliyor."
+        wrapMode: Text.Wrap
+        color: "#6b3f00"
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        Accessible.ignored: true
+    }
+}

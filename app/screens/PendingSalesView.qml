@@ -1,0 +1,204 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import NelvoPos
+
+// "Bekleyen satışlar": the cash sales waiting in the offline queue and those the server refused,
+// which are never sent again and can be cleared once the cashier has seen them. Its state is
+// PendingSalesSheet; this card draws it and forwards the taps.
+PosDialogCard {
+    id: card
+    objectName: "pendingSalesSheet"
+
+    property PosState posState
+    readonly property alias sheet: sheet
+
+    maxWidth: 580
+
+    PendingSalesSheet {
+        id: sheet
+        posState: card.posState
+    }
+
+    function askToClear() {
+        PosDialogs.showPosConfirmDialog(
+            card, "Reddedilen satışlar silinsin mi?",
+            "Sunucunun reddettiği " + sheet.refused.length + " nakit satışın kaydı silinecek. "
+            + "Bu satışlar hiçbir zaman gönderilmez; kasadaki parayı kontrol ettiyseniz silin.",
+            "Listeyi temizle", true, answer => { if (answer) sheet.clearRefused() })
+    }
+
+    component SaleRow: Rectangle {
+        id: row
+        required property var modelData
+        property bool refused: false
+        width: ListView.view ? ListView.view.width : 0
+        implicitHeight: rowColumn.implicitHeight + 16
+        radius: 10
+        color: refused ? "#fdecea" : "#f6f9f7"
+        border.width: 1
+        border.color: refused ? Qt.rgba(0.73, 0.1, 0.1, 0.25) : "#d3ddd7"
+        Accessible.role: Accessible.ListItem
+        Accessible.name: row.modelData.time + ", " + row.modelData.total
+                         + (row.refused ? ", " + row.modelData.message
+                                        : ", " + row.modelData.itemCount + " ürün")
+        ColumnLayout {
+            id: rowColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            spacing: 2
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Label {
+                    text: row.modelData.time
+                    color: NelvoPosApp.onSurface
+                    font.pixelSize: 15
+                    Accessible.ignored: true
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: row.modelData.itemCount + " ürün"
+                    color: NelvoPosApp.onSurfaceVariant
+                    font.pixelSize: 14
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+                Label {
+                    text: row.modelData.total
+                    color: NelvoPosApp.onSurface
+                    font.pixelSize: 16
+                    font.bold: true
+                    Accessible.ignored: true
+                }
+            }
+            Label {
+                visible: row.refused
+                Layout.fillWidth: true
+                text: row.refused ? row.modelData.message : ""
+                wrapMode: Text.Wrap
+                color: NelvoPosApp.error
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: "Bekleyen satışlar"
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 22
+            font.bold: true
+            color: NelvoPosApp.onPrimaryContainer
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Label {
+            objectName: "pendingError"
+            visible: sheet.error !== ""
+            Layout.fillWidth: true
+            text: sheet.error
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: NelvoPosApp.error
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: "Gönderilmeyi bekleyen (" + sheet.queued.length + ")"
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            color: NelvoPosApp.onSurface
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Label {
+            Layout.fillWidth: true
+            visible: sheet.queued.length === 0
+            text: "Bekleyen satış yok. Nakit satışlar bağlantı gelince sırayla gönderilir."
+            wrapMode: Text.Wrap
+            color: NelvoPosApp.onSurfaceVariant
+        }
+        ListView {
+            objectName: "queuedList"
+            visible: sheet.queued.length > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, sheet.refused.length > 0 ? 170 : 300)
+            clip: true
+            spacing: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: sheet.queued
+            delegate: SaleRow {}
+        }
+
+        Label {
+            visible: sheet.refused.length > 0
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            text: "Sunucunun reddettiği (" + sheet.refused.length + ")"
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            color: NelvoPosApp.error
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Label {
+            visible: sheet.refused.length > 0
+            Layout.fillWidth: true
+            text: "Bu satışlar bir daha gönderilmez; tutarları kasadadır."
+            wrapMode: Text.Wrap
+            color: NelvoPosApp.onSurfaceVariant
+        }
+        ListView {
+            objectName: "refusedList"
+            visible: sheet.refused.length > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, 200)
+            clip: true
+            spacing: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: sheet.refused
+            delegate: SaleRow { refused: true }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            spacing: 12
+            OutlinedButton {
+                objectName: "clearRefused"
+                visible: sheet.refused.length > 0
+                focusPolicy: Qt.NoFocus
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Listeyi temizle"
+                Material.foreground: NelvoPosApp.error
+                Accessible.name: text
+                onClicked: card.askToClear()
+            }
+            FilledButton {
+                objectName: "closePending"
+                focusPolicy: Qt.NoFocus
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Kapat"
+                Accessible.name: text
+                onClicked: PosDialogs.popPosDialog()
+            }
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#include "refused_cash_sales.h"
+
+#include "models/data_error.h"
+#include "settings_store.h"
+#include "support/json_text.h"
+
+namespace nelvo {
+
+using Json = nlohmann::ordered_json;
+
+RefusedCashSales::RefusedCashSales(SettingsStore& settings)
+    : m_settings(&settings) {}
+
+QList<RefusedCashSale> RefusedCashSales::list() const {
+    const QString text = m_settings->value(QString::fromLatin1(kKey)).value_or(QString());
+    if (text.isEmpty())
+        return {};
+    const std::string utf8 = text.toStdString();
+    if (nestedTooDeep(utf8))
+        throw DataError("the refused cash sales are nested too deeply");
+    Json stored;
+    try {
+        stored = Json::parse(utf8);
+    } catch (const Json::exception&) {
+        throw DataError("the refused cash sales are not valid JSON");
+    }
+    if (!stored.is_array())
+        throw DataError("the refused cash sales are not a list");
+    QList<RefusedCashSale> sales;
+    for (const Json& element : stored)
+        sales.append(RefusedCashSale::fromJson(element)); // throws DataError
+    return sales;
+}
+
+qsizetype RefusedCashSales::count() const {
+    return list().size();
+}
+
+void RefusedCashSales::add(const OfflineCashSale& sale, const QString& message) {
+    QList<RefusedCashSale> sales = list();
+    for (const RefusedCashSale& kept : sales)
+        if (kept.sale.clientSaleId == sale.clientSaleId)
+            return; // refused again after a restart cut the queue's removal short
+    RefusedCashSale refused;
+    refused.sale = sale;
+    refused.refusedAt = QDateTime::currentDateTime();
+    refused.message = message;
+    sales.append(refused);
+    Json array = Json::array();
+    for (const RefusedCashSale& kept : sales)
+        array.push_back(kept.toJson());
+    m_settings->setValue(QString::fromLatin1(kKey), QString::fromStdString(array.dump()));
+}
+
+void RefusedCashSales::clear() {
+    if (m_settings->value(QString::fromLatin1(kKey)))
+        m_settings->remove(QString::fromLatin1(kKey));
+}
+
+} // namespace nelvo
