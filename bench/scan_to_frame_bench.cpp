@@ -1,7 +1,8 @@
 // From the Enter of a scan to the frame that shows the new cart line, on the real sales
 // screen, next to the bare look-up round trip on the same loopback server. 10,000 products in
-// the catalog, 5,000 of them favourites; 200 scans of different products. Reported as
-// counters: median and 95th percentile in milliseconds.
+// the catalog, 5,000 of them favourites; 200 scans of different products online, then 50 with
+// the terminal offline and a backend that accepts connections and never answers (the school
+// network's usual failure). Reported as counters: median and 95th percentile in milliseconds.
 #include "nelvo_pos_app.h"
 #include "services/api_client.h"
 #include "services/fixed_device_info.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int kCatalog = 10000;
 constexpr int kFavorites = 5000;
 constexpr int kScans = 200;
+constexpr int kOfflineScans = 50;
 
 QByteArray productJson(int id) {
     return QStringLiteral("{\"id\":%1,\"name\":\"Ürün %1\",\"price\":%2,\"stock\":50,"
@@ -56,7 +58,8 @@ QByteArray listJson(int count) {
     }
     out += "],\"categories\":[";
     for (int c = 1; c <= 8; ++c)
-        out += (c > 1 ? "," : "") + QStringLiteral("{\"id\":%1,\"name\":\"Kategori %1\"}").arg(c).toUtf8();
+        out += (c > 1 ? "," : "") +
+               QStringLiteral("{\"id\":%1,\"name\":\"Kategori %1\"}").arg(c).toUtf8();
     return out + "]}";
 }
 
@@ -69,6 +72,8 @@ public:
         listen(QHostAddress::LocalHost);
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    // Requests are read and never answered.
+    bool silent = false;
 
 protected:
     void incomingConnection(qintptr descriptor) override {
@@ -85,7 +90,7 @@ protected:
             for (const QByteArray& line : buffer->left(head).split('\n'))
                 if (line.toLower().startsWith("content-length:"))
                     length = line.mid(15).trimmed().toLongLong();
-            if (buffer->size() < head + 4 + length)
+            if (buffer->size() < head + 4 + length || silent)
                 return;
             const QByteArray path = buffer->left(buffer->indexOf('\n')).split(' ').value(1);
             const QByteArray body = buffer->mid(head + 4, length);
@@ -147,7 +152,7 @@ struct Terminal {
     Terminal() {
         credentials.setToken(QStringLiteral("tok"));
         auth = std::make_unique<AuthState>(settings, credentials, device,
-                                           AuthState::Options{backend.url(), 1h, {}});
+                                           AuthState::Options{backend.url(), 1h, {}, {}});
         AuthState::setInstance(auth.get());
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -178,18 +183,15 @@ Terminal& terminal() {
     return *g_terminal;
 }
 
-void BM_scanToFrame(benchmark::State& state) {
-    Terminal& t = terminal();
-    if (!t.pos) {
-        state.SkipWithError("the sales screen did not come up");
-        return;
-    }
+// Scans `scans` different products into the window and measures each Enter to the frame
+// that shows its line.
+void scanToFrame(benchmark::State& state, Terminal& t, int scans) {
     std::vector<double> ms;
     for (auto _ : state) {
         ms.clear();
         t.pos->clearCart();
         QTest::qWait(50);
-        for (int scan = 0; scan < kScans; ++scan) {
+        for (int scan = 0; scan < scans; ++scan) {
             const QString code = barcode(1 + (scan * 37) % kCatalog);
             for (const QChar c : code)
                 QTest::keyClick(&t.view, c.toLatin1());
@@ -221,6 +223,29 @@ void BM_scanToFrame(benchmark::State& state) {
     state.counters["scans"] = double(ms.size());
 }
 
+void BM_scanToFrame(benchmark::State& state) {
+    Terminal& t = terminal();
+    if (!t.pos) {
+        state.SkipWithError("the sales screen did not come up");
+        return;
+    }
+    t.backend.silent = false;
+    t.auth->markOnline();
+    scanToFrame(state, t, kScans);
+}
+
+void BM_scanToFrameOfflineSilent(benchmark::State& state) {
+    Terminal& t = terminal();
+    if (!t.pos) {
+        state.SkipWithError("the sales screen did not come up");
+        return;
+    }
+    t.backend.silent = true;
+    t.auth->markOffline();
+    scanToFrame(state, t, kOfflineScans);
+    t.backend.silent = false;
+}
+
 void BM_lookupRoundTrip(benchmark::State& state) {
     Terminal& t = terminal();
     ApiClient api(t.backend.url());
@@ -246,6 +271,7 @@ void BM_lookupRoundTrip(benchmark::State& state) {
 
 BENCHMARK(BM_lookupRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanToFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_scanToFrameOfflineSilent)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Offscreen with the software renderer unless told otherwise.

@@ -2,6 +2,7 @@
 // changes (crash_child.cpp): what was reported done is stored exactly once, and nothing else
 // changed but the one change in flight.
 
+#include "services/durable_file.h"
 #include "services/ini_settings_store.h"
 #include "services/offline_cash_queue.h"
 
@@ -151,6 +152,11 @@ private slots:
               kKills, maxDelayUs, reportedTotal, inFlight,
               static_cast<long long>(leftovers(dir.path())));
         QVERIFY2(reportedTotal > 0, "every kill landed before the first sale");
+        // The next start removes what the kills left beside the file, and nothing else.
+        removeStaleReplacements(path);
+        QCOMPARE(leftovers(dir.path()), 0);
+        QStringList stored;
+        QVERIFY(readBack(path, stored).isEmpty());
     }
 
     void removeDuringFlushSurvivesKills() {
@@ -198,6 +204,11 @@ private slots:
               kKills, maxDelayUs, reportedTotal, inFlight,
               static_cast<long long>(leftovers(dir.path())));
         QVERIFY2(reportedTotal > 0, "every kill landed before the first removal");
+        // The next start removes what the kills left beside the file, and nothing else.
+        removeStaleReplacements(path);
+        QCOMPARE(leftovers(dir.path()), 0);
+        QStringList stored;
+        QVERIFY(readBack(path, stored).isEmpty());
     }
 };
 

@@ -330,6 +330,48 @@ private slots:
         QCOMPARE(f.server.requests()[0].body,
                  j("{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}]}"));
     }
+
+    // The server books the request, then the connection closes before any reply byte. The
+    // HTTP stack sends an ordinary POST again by itself; a card charge or a refund must go out
+    // once per reading, its failure reaching the sheet as a network failure.
+    void chargesAndRefundsAreSentOncePerReading_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("once");
+        QTest::newRow("card sale") << QByteArray("/api/pos/checkout") << true;
+        QTest::newRow("return") << QByteArray("/api/pos/returns") << true;
+        // Harmless for cash (the same client sale id twice); shows the stack does resend.
+        QTest::newRow("cash sale") << QByteArray("/api/pos/checkout/cash") << false;
+    }
+    void chargesAndRefundsAreSentOncePerReading() {
+        QFETCH(QByteArray, path);
+        QFETCH(bool, once);
+        PosFixture f;
+        f.server.setDefaultReply(ScriptedReply{0, {}, {}, 0, true});
+        fillCart(*f.pos);
+        const auto run = [&]() -> QCoro::Task<Json> {
+            if (path == "/api/pos/checkout")
+                return f.pos->checkout(QStringLiteral("04A1B2C3"));
+            if (path == "/api/pos/returns")
+                return f.pos->processReturn(
+                    QStringLiteral("04A1B2C3"),
+                    Json::array({{{"sale_item_id", 5}, {"quantity", 1}}}));
+            return f.pos->checkoutCash(false);
+        };
+        bool networkFailure = false;
+        try {
+            await(run());
+        } catch (const ApiException& error) {
+            networkFailure = error.isNetworkError();
+        }
+        const int sent = int(f.paths().count(path));
+        if (once) {
+            QVERIFY(networkFailure);
+            QCOMPARE(sent, 1);
+            QCOMPARE(f.pos->itemCount(), 3);
+        } else {
+            QCOMPARE(sent, 2);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(PosStateCheckoutTest)

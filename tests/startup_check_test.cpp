@@ -85,6 +85,67 @@ private slots:
         }
     }
 
+    // Stored sales that read as something else are refused at the start, never taken for an
+    // empty list that the next sale would be written over; the file stays as it was.
+    void storedSalesThatCannotBeReadStopTheStart_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("queue: an object") << "offline_cash_queue_v1" << R"({"a":1})";
+        QTest::newRow("queue: not JSON") << "offline_cash_queue_v1" << R"([{"client_sale_id":)";
+        QTest::newRow("refused: a number") << "offline_cash_refused_v1" << "3";
+    }
+    void storedSalesThatCannotBeReadStopTheStart() {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("settings.ini");
+        IniSettingsStore(ini).setValue(key, text);
+        const QByteArray before = fileBytes(ini);
+
+        IniSettingsStore store(ini);
+        StartupCheck check(dir.filePath("nelvo_pos.lock"), store);
+        QCOMPARE(check.problem(), StartupCheck::Problem::SalesUnreadable);
+        QCOMPARE(check.title(), u"Bekleyen satışlar okunamadı"_qs);
+        QVERIFY(check.message().contains(u"Kayıtlı hiçbir şey silinmedi."_qs));
+        QVERIFY(!check.retry());
+        QCOMPARE(fileBytes(ini), before);
+
+        // Mended by hand (support): the terminal starts.
+        IniSettingsStore(ini).setValue(key, QStringLiteral("[]"));
+        QVERIFY(check.retry());
+    }
+
+    // What a replace killed midway left beside the settings and the lists' cache is removed
+    // once this terminal holds the lock; nothing else is touched.
+    void leftoversOfKilledReplacesAreRemoved() {
+        QTemporaryDir dir;
+        const QStringList leftovers{"settings.ini.Ab12Cd", "lists_cache.json.x9Y8z7"};
+        const QStringList others{"settings.ini.bak", "settings.ini.Ab12C", "notes.Ab12Cd"};
+        for (const QString& name : leftovers + others) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString lock = dir.filePath("nelvo_pos.lock");
+        IniSettingsStore store(dir.filePath("settings.ini"));
+        StartupCheck check(lock, store);
+        QVERIFY(check.passed());
+        for (const QString& name : leftovers)
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
+        for (const QString& name : others)
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+
+        // While this terminal runs, its own replace may be under way: a second start that
+        // finds the lock held removes nothing.
+        for (const QString& name : leftovers) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        StartupCheck second(lock, store);
+        QCOMPARE(second.problem(), StartupCheck::Problem::AlreadyRunning);
+        for (const QString& name : leftovers)
+            QVERIFY(QFile::exists(dir.filePath(name)));
+    }
+
     void pageSaysWhyAndTriesAgain() {
         QTemporaryDir dir;
         const QString lock = dir.filePath("nelvo_pos.lock");

@@ -4,8 +4,9 @@
 #include "support/json_text.h"
 
 #include <atomic>
+#include <cstring>
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QCoroSignal>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -96,15 +97,30 @@ QString errorMessage(const Json& body, int status) {
     return QStringLiteral("İstek başarısız (%1).").arg(status);
 }
 
-// A request body that can be read once only: rewinding it for a second send fails.
-class OnceReadBody : public QBuffer {
+// A request body that can be read once only: rewinding it for a second send fails. (Not a
+// QBuffer: the stack reads a QBuffer's bytes directly and rewinds them itself.)
+class OnceReadBody : public QIODevice {
 public:
-    OnceReadBody(const QByteArray& bytes, QObject* parent)
-        : QBuffer(parent) {
-        setData(bytes);
+    OnceReadBody(QByteArray bytes, QObject* parent)
+        : QIODevice(parent)
+        , m_bytes(std::move(bytes)) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool seek(qint64 offset) override { return offset == pos() && QIODevice::seek(offset); }
+    bool reset() override { return pos() == 0; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min(maxSize, qint64(m_bytes.size()) - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        return n;
     }
-    bool reset() override { return pos() == 0 && QBuffer::reset(); }
-    bool seek(qint64 offset) override { return offset == pos() && QBuffer::seek(offset); }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
 };
 
 std::atomic<bool> loopbackHttpAllowed{false};
