@@ -137,7 +137,8 @@ PosDialogCard {
             objectName: "queuedList"
             visible: sheet.queued.length > 0
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(contentHeight, sheet.refused.length > 0 ? 170 : 300)
+            // A row that does not fit shows in part, so that the list is seen to scroll.
+            Layout.preferredHeight: Math.min(contentHeight, sheet.refused.length > 0 ? 190 : 320)
             clip: true
             spacing: 8
             boundsBehavior: Flickable.StopAtBounds
@@ -167,7 +168,7 @@ PosDialogCard {
             objectName: "refusedList"
             visible: sheet.refused.length > 0
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(contentHeight, 200)
+            Layout.preferredHeight: Math.min(contentHeight, 190)
             clip: true
             spacing: 8
             boundsBehavior: Flickable.StopAtBounds

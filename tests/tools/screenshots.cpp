@@ -7,6 +7,9 @@
 #include "screens/startup_check.h"
 #include "services/fixed_device_info.h"
 #include "services/ini_settings_store.h"
+#include "services/list_cache.h"
+#include "services/offline_cash_queue.h"
+#include "services/refused_cash_sales.h"
 #include "services/memory_credential_store.h"
 #include "services/memory_settings_store.h"
 #include "state/auth_state.h"
@@ -175,7 +178,10 @@ int main(int argc, char** argv) {
         picture = png.readAll();
     bool emptyList = false;
     bool cardRefused = false;
+    bool serverDown = false;
     server.setHandler([&](const RecordedRequest& request) {
+        if (serverDown)
+            return ScriptedReply{0, {}, {}, 0, true};
         if (request.path == "/api/pos/me")
             return ScriptedReply::json(200, j("{'user':{'id':3,'name':'Kantin Kasa 1'}}"));
         if (request.path == "/api/pos/favorites")
@@ -229,7 +235,67 @@ int main(int argc, char** argv) {
         state->addProductById(9);
         state->flash(QStringLiteral("Nakit kuyruğa alındı · ₺12,50"));
     });
+    // Sales waiting and one the server refused: the two pills, and the sheet they open.
+    const auto pendingAndRefused = [&](QQuickView& view) {
+        settings.remove(QString::fromLatin1(OfflineCashQueue::kKey));
+        settings.remove(QString::fromLatin1(RefusedCashSales::kKey));
+        PosState* state = salesState(view);
+        if (!state)
+            return;
+        paired.markOffline();
+        state->addProductById(5);
+        QCoro::waitFor(state->checkoutCash(true));
+        state->addProductById(4);
+        state->addProductById(4);
+        QCoro::waitFor(state->checkoutCash(true));
+        OfflineCashSale refused = OfflineCashQueue(settings).list().first();
+        refused.clientSaleId = QStringLiteral("refused-1");
+        RefusedCashSales(settings).add(refused, QStringLiteral("Bu satış daha önce iptal edilmiş."));
+        QCoro::waitFor(state->refreshPendingCashCount());
+    };
+    ok &= shoot(folder, QStringLiteral("sales-pending-pills-1366x768"), {1366, 768}, pendingAndRefused);
+    ok &= shoot(folder, QStringLiteral("pending-sales-sheet-1366x768"), {1366, 768},
+                [&](QQuickView& view) {
+                    pendingAndRefused(view);
+                    openSheet(view, QStringLiteral("sheets.showPendingSales(screen, screen.posState)"));
+                });
+    ok &= shoot(folder, QStringLiteral("pending-sales-sheet-compact-600x900"), {600, 900},
+                [&](QQuickView& view) {
+                    pendingAndRefused(view);
+                    openSheet(view, QStringLiteral("sheets.showPendingSales(screen, screen.posState)"));
+                });
+    settings.remove(QString::fromLatin1(OfflineCashQueue::kKey));
+    settings.remove(QString::fromLatin1(RefusedCashSales::kKey));
     paired.markOnline();
+
+    // Started again while the server cannot be reached: the lists loaded last.
+    {
+        QTemporaryDir cacheDir;
+        const QString cachePath = cacheDir.filePath(QStringLiteral("lists_cache.json"));
+        const Json lists = Json::parse(salesFavorites(server.baseUrl()).toStdString());
+        ListCache(cachePath).write(ListCache::List::Favorites, lists.at("products"),
+                                   lists.at("categories"));
+        serverDown = true;
+        AuthState::Options options{server.baseUrl()};
+        options.listCachePath = cachePath;
+        AuthState restarted(settings, credentials, device, options);
+        AuthState::setInstance(&restarted);
+        QTest::qWait(300);
+        ok &= shoot(folder, QStringLiteral("sales-cached-lists-1366x768"), {1366, 768},
+                    [&](QQuickView& view) {
+                        PosState* state = salesState(view);
+                        if (state)
+                            state->addProductById(1);
+                    });
+        ok &= shoot(folder, QStringLiteral("catalog-sheet-cached-600x900"), {600, 900},
+                    [&](QQuickView& view) {
+                        if (!salesState(view))
+                            return;
+                        openSheet(view, QStringLiteral("sheets.showCatalogSheet(screen, screen.posState)"));
+                    });
+        serverDown = false;
+        AuthState::setInstance(&paired);
+    }
 
     // The sheets of the sales screen.
     ok &= shoot(folder, QStringLiteral("discount-sheet-error-1366x768"), {1366, 768},
