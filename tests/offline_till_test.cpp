@@ -102,7 +102,8 @@ private slots:
         // Known to the server only: still found once it answers.
         QTest::newRow("catalog-only, catalog never loaded")
             << "8690000000448" << false << QList<qint64>{13} << 1 << "Ürün bulunamadı.";
-        QTest::newRow("several names") << "tost" << false << QList<qint64>{} << 1 << "";
+        QTest::newRow("several names")
+            << "tost" << false << QList<qint64>{} << 1 << "2 ürün bulundu, listeden seçin.";
     }
     void offlineScansAnswerFromTheLocalLists() {
         QFETCH(QString, text);
@@ -135,7 +136,7 @@ private slots:
         if (lookups == 0)
             QCOMPARE(pos.messageText(), bannerBeforeReply);
         if (QByteArray(QTest::currentDataTag()) == "several names")
-            QCOMPARE(pos.messageText(), u"2 ürün bulundu, listeden seçin."_qs);
+            QCOMPARE(pos.searchQuery(), u"tost"_qs);
     }
 
     // Offline with no catalog loaded in this session, the cache answers a scan.
@@ -206,6 +207,26 @@ private slots:
         }
     }
 
+    // A cart that changed under an open cash question (a look-up that answered late) is asked
+    // about again: the cashier never confirms one amount and takes another.
+    void aCartChangedUnderTheQuestionIsAskedAgain() {
+        TillFixture f;
+        PosState& pos = f.open();
+        f.started();
+        QSignalSpy questions(f.screen.get(), &PosScreenController::confirmRequested);
+        pos.addProductById(4);
+        f.screen->confirmCashCheckout();
+        QCOMPARE(questions.size(), 1);
+        pos.addProductById(1);
+        f.screen->answerCashQuestion(true);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(questions.last().at(1).toString().contains(u"₺17,50"_qs));
+        QVERIFY(drainQueuedCalls());
+        QCOMPARE(f.count("/api/pos/checkout/cash"), 0);
+        f.screen->answerCashQuestion(true);
+        QTRY_COMPARE(f.cashSales, 1);
+    }
+
     // The catalog sheet offline opens at once on what was loaded last.
     void catalogOfflineOpensOnTheListsLoadedLast() {
         TillFixture f;
@@ -260,7 +281,9 @@ private slots:
         PosState& pos = f.open();
         f.started();
         QCOMPARE(pos.favorites().size(), 12);
+        QCOMPARE(pos.favoriteCategories().size(), 3);
         QVERIFY(pos.favoritesCached());
+        QVERIFY(pos.favoritesLoaded());
 
         pos.addProductById(3);                                      // a tile
         QVERIFY(await(pos.resolveSearch(QStringLiteral("KSU15")))); // a scan
@@ -281,33 +304,17 @@ private slots:
         QCOMPARE(f.count("/api/pos/checkout/cash"), 1);
     }
 
-    // The lists of one canteen never show at another's till.
-    void pairingToAnotherCanteenClearsTheCache_data() {
-        QTest::addColumn<QString>("storedCanteen");
-        QTest::addColumn<QString>("pairedCanteen");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("same canteen") << "Ana Bina"
-                                      << "Ana Bina" << true;
-        QTest::newRow("another canteen") << "Ana Bina"
-                                         << "Spor Salonu" << false;
-    }
-    void pairingToAnotherCanteenClearsTheCache() {
-        QFETCH(QString, storedCanteen);
-        QFETCH(QString, pairedCanteen);
-        QFETCH(bool, kept);
+    // The lists of one canteen never show at another's till: every pairing drops them (the
+    // sales screen loads the new session's at once, pairing needs the server anyway).
+    void pairingDropsTheCache() {
         TillFixture f;
         await(f.open().loadFavorites());
         QVERIFY(QFile::exists(f.listCachePath));
-        f.settings.setValue(QString::fromLatin1(AuthState::kSettingCanteenName), storedCanteen);
         f.replies["/api/pos/activate"] = ScriptedReply::json(
-            200, QByteArray::fromStdString(Json{
-                     {"token", "new"},
-                     {"user",
-                      {{"id", 9}, {"name", "Kasa"}, {"canteen_name", pairedCanteen.toStdString()}}}}
-                                               .dump()));
+            200, j("{'token':'new','user':{'id':9,'name':'Kasa','canteen_name':'Spor Salonu'}}"));
         await(f.auth->activate(QStringLiteral("123456")));
         QVERIFY(f.auth->hasUser());
-        QCOMPARE(QFile::exists(f.listCachePath), kept);
+        QVERIFY(!QFile::exists(f.listCachePath));
     }
 
     // A 422 takes the sale out of the queue so that the ones behind it go, but keeps it, with
@@ -349,7 +356,16 @@ private slots:
         QCOMPARE(sheet.queued()[0].toMap().value("itemCount").toInt(), 1);
         QCOMPARE(sheet.refused().size(), 1);
         QCOMPARE(sheet.refused()[0].toMap().value("message").toString(), u"Ürün stokta yok."_qs);
-        sheet.clearRefused();
+        // Only what the cashier was asked about goes: a sale refused meanwhile stays.
+        const QStringList asked = sheet.refusedIds();
+        OfflineCashSale late = refused[0].sale;
+        late.clientSaleId = QStringLiteral("late");
+        RefusedCashSales(f.settings).add(late, QStringLiteral("Geç"));
+        sheet.clearRefused(asked);
+        QCOMPARE(sheet.refused().size(), 1);
+        QCOMPARE(sheet.refused()[0].toMap().value("clientSaleId").toString(), u"late"_qs);
+        QCOMPARE(pos.refusedCashCount(), 1);
+        sheet.clearRefused(sheet.refusedIds());
         QCOMPARE(sheet.refused().size(), 0);
         QCOMPARE(pos.refusedCashCount(), 0);
         QCOMPARE(RefusedCashSales(f.settings).count(), 0);
@@ -405,6 +421,23 @@ private slots:
         QCOMPARE(idIn(ListCache::List::Catalog), 2);
         // Nothing but the file is left in the folder after the replaces.
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        // A change is written at once; a change of stock alone waits for the next refresh.
+        const Json product = {{"id", 1}, {"price", 5}, {"stock", 10}};
+        QVERIFY(cache.write(ListCache::List::Favorites, Json::array({product}), Json::array()));
+        Json fewer = product;
+        fewer["stock"] = 9;
+        QVERIFY(cache.write(ListCache::List::Favorites, Json::array({fewer}), Json::array()));
+        Json dearer = fewer;
+        dearer["price"] = 6;
+        const auto stored = [&](const char* key) {
+            return ListCache(path).read(ListCache::List::Favorites)->at("products").at(0).at(key);
+        };
+        QCOMPARE(stored("stock").get<int>(), 10);
+        QVERIFY(cache.write(ListCache::List::Favorites, Json::array({dearer}), Json::array()));
+        QCOMPARE(stored("price").get<int>(), 6);
+        QCOMPARE(stored("stock").get<int>(), 9);
+        QCOMPARE(idIn(ListCache::List::Catalog), 2);
 
         QFile damaged(path);
         QVERIFY(damaged.open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 #include "await_task.h"
 #include "nelvo_pos_app.h"
 #include "sales_view_fixture.h"
+#include "services/list_cache.h"
 #include "services/offline_cash_queue.h"
 #include "services/refused_cash_sales.h"
 #include "state/pos_state.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -354,6 +356,38 @@ private slots:
         QTRY_VERIFY(f.find("offlineBanner"));
         QCOMPARE(f.find("connectionDot")->property("hint").toString(), u"Çevrimdışı"_qs);
         QCOMPARE(f.text("queuePill"), u"Kuyruk: 1"_qs);
+    }
+
+    // Started while the server cannot be reached: the board shows the lists loaded last and
+    // says so; with none kept it says that the list could not be loaded, not that it is empty.
+    void startDuringAnOutage_data() {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("lists kept") << true;
+        QTest::newRow("nothing kept") << false;
+    }
+    void startDuringAnOutage() {
+        QFETCH(bool, kept);
+        QTemporaryDir folder;
+        ViewFixture f({1366, 768}, [&](ViewFixture& backend) {
+            backend.listCachePath = folder.filePath(QStringLiteral("lists_cache.json"));
+            if (kept) {
+                const Json lists = Json::parse(salesFavorites().toStdString());
+                ListCache(backend.listCachePath)
+                    .write(ListCache::List::Favorites, lists.at("products"), lists.at("categories"));
+            }
+            backend.down = true;
+        });
+        QVERIFY(f.auth->offline());
+        QTRY_VERIFY(!f.pos()->loading());
+        QCOMPARE(f.pos()->visibleFavoritesModel()->rowCount(), kept ? 12 : 0);
+        QCOMPARE(f.find("cachedListNote") != nullptr, kept);
+        if (kept) {
+            QCOMPARE(f.accessibleName(f.find("cachedListNote")),
+                     u"Çevrimdışı: son yüklenen ürün listesi gösteriliyor."_qs);
+        } else {
+            QCOMPARE(f.text("emptyText"),
+                     u"Hızlı satış listesi yüklenemedi.\nBağlantı gelince yeniden yüklenir."_qs);
+        }
     }
 
     // Either pill opens the pending-sales sheet; the refused sales are emptied only behind a

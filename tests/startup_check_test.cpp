@@ -120,7 +120,8 @@ private slots:
     void leftoversOfKilledReplacesAreRemoved() {
         QTemporaryDir dir;
         const QStringList leftovers{"settings.ini.Ab12Cd", "lists_cache.json.x9Y8z7"};
-        const QStringList others{"settings.ini.bak", "settings.ini.Ab12C", "notes.Ab12Cd"};
+        const QStringList others{"settings.ini.bak", "settings.ini.Ab12C", "notes.Ab12Cd",
+                                 "settings.ini.backup", "settings.ini.Backup"};
         for (const QString& name : leftovers + others) {
             QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -23,11 +23,13 @@ PosDialogCard {
     }
 
     function askToClear() {
+        // Only what the question counted goes; a sale refused while it is open stays.
+        const ids = sheet.refusedIds()
         PosDialogs.showPosConfirmDialog(
             card, "Reddedilen satışlar silinsin mi?",
-            "Sunucunun reddettiği " + sheet.refused.length + " nakit satışın kaydı silinecek. "
+            "Sunucunun reddettiği " + ids.length + " nakit satışın kaydı silinecek. "
             + "Bu satışlar hiçbir zaman gönderilmez; kasadaki parayı kontrol ettiyseniz silin.",
-            "Listeyi temizle", true, answer => { if (answer) sheet.clearRefused() })
+            "Listeyi temizle", true, answer => { if (answer) sheet.clearRefused(ids) })
     }
 
     component SaleRow: Rectangle {

@@ -195,7 +195,9 @@ Rectangle {
                 font.pixelSize: 15
                 text: panel.posState.searchQuery.trim() !== ""
                       ? "Ürün bulunamadı."
-                      : "Hızlı satışta ürün yok.\nÜrünler’den yıldızlayın."
+                      : panel.posState.favoritesLoaded
+                        ? "Hızlı satışta ürün yok.\nÜrünler’den yıldızlayın."
+                        : "Hızlı satış listesi yüklenemedi.\nBağlantı gelince yeniden yüklenir."
             }
         }
     }

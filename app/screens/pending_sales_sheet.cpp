@@ -56,7 +56,7 @@ void PendingSalesSheet::reload() {
                                             {QStringLiteral("clientSaleId"), sale.clientSaleId}});
             for (const RefusedCashSale& kept : m_pos->refusedSales().list())
                 m_refused.append(
-                    QVariantMap{{QStringLiteral("time"), timeText(kept.refusedAt)},
+                    QVariantMap{{QStringLiteral("time"), timeText(kept.sale.createdAt)},
                                 {QStringLiteral("total"), money(kept.sale.total)},
                                 {QStringLiteral("itemCount"), unitsOf(kept.sale.items)},
                                 {QStringLiteral("message"), kept.message},
@@ -68,10 +68,17 @@ void PendingSalesSheet::reload() {
     emit changed();
 }
 
-void PendingSalesSheet::clearRefused() {
+QStringList PendingSalesSheet::refusedIds() const {
+    QStringList ids;
+    for (const QVariant& row : m_refused)
+        ids.append(row.toMap().value(QStringLiteral("clientSaleId")).toString());
+    return ids;
+}
+
+void PendingSalesSheet::clearRefused(const QStringList& ids) {
     if (!m_pos)
         return;
-    m_pos->clearRefusedCashSales();
+    m_pos->clearRefusedCashSales(ids);
     reload();
 }
 

@@ -19,7 +19,7 @@ class PendingSalesSheet : public QObject {
     Q_PROPERTY(nelvo::PosState* posState READ posState WRITE setPosState NOTIFY changed)
     // Oldest first: { time, total, itemCount, clientSaleId }.
     Q_PROPERTY(QVariantList queued READ queued NOTIFY changed)
-    // Oldest first: { time, total, itemCount, message, clientSaleId }.
+    // Oldest first: { time (of the sale), total, itemCount, message, clientSaleId }.
     Q_PROPERTY(QVariantList refused READ refused NOTIFY changed)
     // Why a list could not be read, or "".
     Q_PROPERTY(QString error READ error NOTIFY changed)
@@ -35,8 +35,10 @@ public:
 
     // Reads both lists again.
     Q_INVOKABLE void reload();
-    // Empties the refused list (after the cashier confirmed it).
-    Q_INVOKABLE void clearRefused();
+    // The client sale ids of the refused sales shown, for the question before clearing.
+    Q_INVOKABLE QStringList refusedIds() const;
+    // Drops the refused sales the cashier was asked about (`ids`); one refused meanwhile stays.
+    Q_INVOKABLE void clearRefused(const QStringList& ids);
 
     // "15.12.2026 14:05", local time.
     static QString timeText(const QDateTime& time);

@@ -194,6 +194,7 @@ void PosScreenController::confirmCashCheckout() {
     }
     const bool offline = !(m_auth && m_auth->online());
     m_questionOffline = offline;
+    m_questionTotal = m_pos->total();
     emit confirmRequested(QStringLiteral("Nakit satış?"), cashQuestion(offline, m_pos->total()),
                           offline ? QStringLiteral("Offline kaydet")
                                   : QStringLiteral("Nakit onayla"),
@@ -207,6 +208,12 @@ void PosScreenController::answerCashQuestion(bool confirmed) {
     m_questionOffline.reset();
     if (!confirmed || !shown())
         return;
+    // The cart changed under the open question (a look-up that answered late): the cashier
+    // confirms the amount that is taken, never another one.
+    if (!m_pos || m_pos->cart().isEmpty() || m_pos->total() != m_questionTotal) {
+        confirmCashCheckout();
+        return;
+    }
     runDetached(sellCash(offline));
 }
 

@@ -108,6 +108,7 @@ private:
     bool m_cashBusy = false;
     std::optional<bool> m_wasOnline;
     std::optional<bool> m_questionOffline; // the open cash question
+    double m_questionTotal = 0;            // the total it asked about
     std::chrono::milliseconds m_heartbeatPassGap{30000};
 };
 

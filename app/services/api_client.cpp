@@ -242,6 +242,8 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
             // The stack resends by rewinding the body; a body that cannot be rewound turns the
             // resend into an error of this one request.
             request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+            // HTTP/2 has resend rules of its own; this request keeps to HTTP/1.1's.
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
             auto* once = new OnceReadBody(payload, manager);
             once->open(QIODevice::ReadOnly);
             reply = manager->post(request, once);

@@ -31,6 +31,7 @@ void syncFolderOf(const QString& path) {
     ::fsync(fd);
     ::close(fd);
 #else
+    // Windows has no portable way to flush a folder's entries; the replace is a MoveFileEx.
     Q_UNUSED(path);
 #endif
 }
@@ -39,11 +40,17 @@ int removeStaleReplacements(const QString& path) {
     const QFileInfo target(path);
     const QDir folder = target.absoluteDir();
     const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.([A-Za-z0-9]{6})")));
+    // A word such as "backup" is somebody's copy: a random suffix almost always has a digit
+    // or two capitals. The few leftovers without either stay; they are harmless.
+    const QRegularExpression random(QStringLiteral("[0-9]|[A-Z].*[A-Z]"));
     int removed = 0;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (pattern.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (match.hasMatch() && random.match(match.captured(1)).hasMatch() &&
+            QFile::remove(folder.filePath(name)))
             ++removed;
+    }
     return removed;
 }
 

@@ -11,11 +11,12 @@ namespace nelvo {
 QString writeFileDurably(const QString& path, const QByteArray& bytes);
 
 // Flushes the folder's entry list to the disk (POSIX); a no-op where the platform has no such
-// call (Windows commits the rename itself).
+// call (Windows).
 void syncFolderOf(const QString& path);
 
 // Removes the temporary files that a replace of `path` killed midway left beside it (the
-// file's name, a dot and six letters or digits). Only while this process is the one writer.
+// file's name, a dot and six random letters or digits). Only while this process is the one
+// writer.
 // Answers how many were removed.
 int removeStaleReplacements(const QString& path);
 

@@ -61,15 +61,29 @@ bool ListCache::write(List list, const Json& products, const Json& categories) {
     entry["products"] = products;
     entry["categories"] = categories;
     std::string text = entry.dump();
-    // The favourites are reloaded after every sale; an unchanged list costs no disk write.
-    std::string& written = m_written[list == List::Favorites ? 0 : 1];
-    if (text == written && QFile::exists(m_path))
-        return true;
+    Json bare = entry;
+    for (Json& product : bare["products"])
+        if (product.is_object()) {
+            product.erase("stock");
+            product.erase("min_stock");
+        }
+    std::string withoutStock = bare.dump();
+
+    Written& last = m_written[list == List::Favorites ? 0 : 1];
+    if (QFile::exists(m_path) && last.at.isValid()) {
+        if (text == last.text)
+            return true;
+        if (withoutStock == last.withoutStock &&
+            last.at.elapsed() < std::chrono::milliseconds(kStockRefresh).count())
+            return true;
+    }
     Json stored = readAll().value_or(Json::object());
     stored[keyOf(list)] = std::move(entry);
     if (!writeFileDurably(m_path, QByteArray::fromStdString(stored.dump())).isEmpty())
         return false;
-    written = std::move(text);
+    last.text = std::move(text);
+    last.withoutStock = std::move(withoutStock);
+    last.at.start();
     return true;
 }
 

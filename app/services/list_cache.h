@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -11,7 +13,7 @@ namespace nelvo {
 // The last favourites and catalog the server sent, kept in a file beside the settings so that
 // a terminal started while the server cannot be reached still has products to sell. Each list
 // is written, whole and atomically, after each good load; the file belongs to the canteen it
-// was loaded for and is removed when the terminal is paired to another one.
+// was loaded for and is removed whenever the terminal is paired.
 class ListCache {
 public:
     enum class List { Favorites, Catalog };
@@ -29,17 +31,26 @@ public:
     std::optional<nlohmann::ordered_json> read(List list) const;
     // Stores the list's `products` and `categories` arrays; the other list stays. Best effort:
     // answers false when the file could not be written.
-    // A list that is the same as the one this object wrote last is not written again.
+    // The favourites are reloaded after every sale and their stock changes each time: a list
+    // that differs from the one this object wrote last only in stock figures is written again
+    // at most every `kStockRefresh`; any other change is written at once.
     bool write(List list, const nlohmann::ordered_json& products,
                const nlohmann::ordered_json& categories);
+    static constexpr std::chrono::minutes kStockRefresh{5};
     // Removes the file.
     void clear() const;
 
 private:
     std::optional<nlohmann::ordered_json> readAll() const;
 
+    struct Written {
+        std::string text; // the list as written
+        std::string withoutStock;
+        QElapsedTimer at;
+    };
+
     QString m_path;
-    std::string m_written[2]; // what this object last wrote of each list
+    Written m_written[2]; // what this object last wrote of each list
 };
 
 } // namespace nelvo

@@ -36,6 +36,22 @@ qsizetype RefusedCashSales::count() const {
     return list().size();
 }
 
+namespace {
+
+void store(SettingsStore& settings, const QList<RefusedCashSale>& sales) {
+    if (sales.isEmpty()) {
+        settings.remove(QString::fromLatin1(RefusedCashSales::kKey));
+        return;
+    }
+    Json array = Json::array();
+    for (const RefusedCashSale& kept : sales)
+        array.push_back(kept.toJson());
+    settings.setValue(QString::fromLatin1(RefusedCashSales::kKey),
+                      QString::fromStdString(array.dump()));
+}
+
+} // namespace
+
 void RefusedCashSales::add(const OfflineCashSale& sale, const QString& message) {
     QList<RefusedCashSale> sales = list();
     for (const RefusedCashSale& kept : sales)
@@ -46,15 +62,19 @@ void RefusedCashSales::add(const OfflineCashSale& sale, const QString& message) 
     refused.refusedAt = QDateTime::currentDateTime();
     refused.message = message;
     sales.append(refused);
-    Json array = Json::array();
-    for (const RefusedCashSale& kept : sales)
-        array.push_back(kept.toJson());
-    m_settings->setValue(QString::fromLatin1(kKey), QString::fromStdString(array.dump()));
+    store(*m_settings, sales);
 }
 
-void RefusedCashSales::clear() {
-    if (m_settings->value(QString::fromLatin1(kKey)))
-        m_settings->remove(QString::fromLatin1(kKey));
+void RefusedCashSales::remove(const QStringList& clientSaleIds) {
+    if (!m_settings->value(QString::fromLatin1(kKey)))
+        return;
+    QList<RefusedCashSale> sales = list();
+    const qsizetype before = sales.size();
+    sales.removeIf([&](const RefusedCashSale& kept) {
+        return clientSaleIds.contains(kept.sale.clientSaleId);
+    });
+    if (sales.size() != before)
+        store(*m_settings, sales);
 }
 
 } // namespace nelvo

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace nelvo {
 
@@ -11,7 +12,8 @@ class SettingsStore;
 
 // The cash sales the server refused with 422 while the offline queue was sent, kept in the
 // settings store under `offline_cash_refused_v1` as one JSON array, oldest first, with the
-// same write rules as the queue. Only the cashier empties it.
+// same write rules as the queue. The cashier empties it; a sale the server takes after all
+// (a later pass, after a restart cut the queue's removal short) leaves it too.
 class RefusedCashSales {
 public:
     static constexpr const char* kKey = "offline_cash_refused_v1";
@@ -24,8 +26,8 @@ public:
     // Keeps `sale` with the server's message; a sale already kept (same client sale id) is
     // kept once.
     void add(const OfflineCashSale& sale, const QString& message);
-    // Empties the list.
-    void clear();
+    // Drops the sales with these client sale ids; writes nothing when none of them is kept.
+    void remove(const QStringList& clientSaleIds);
 
 private:
     SettingsStore* m_settings;

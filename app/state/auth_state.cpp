@@ -197,9 +197,9 @@ QCoro::Task<> AuthState::activate(QString code) {
         co_await m_credentials.writeToken(tokenText);
         if (!self)
             co_return;
-        // The lists kept for a start without the server are another canteen's products.
-        if (m_settings.value(QString::fromLatin1(kSettingCanteenName)) != user.canteenName)
-            ListCache(m_options.listCachePath).clear();
+        // The lists kept for a start without the server may be another canteen's products;
+        // the sales screen loads this one's at once (pairing needs the server anyway).
+        ListCache(m_options.listCachePath).clear();
         if (user.canteenName)
             m_settings.setValue(QString::fromLatin1(kSettingCanteenName), *user.canteenName);
         m_user = user;

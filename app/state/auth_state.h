@@ -48,8 +48,8 @@ public:
         QString defaultBaseUrl;
         std::chrono::milliseconds heartbeat{8000};
         ApiClient::Timeouts timeouts{};
-        // The sales state's file of the lists loaded last; removed when the terminal is paired
-        // to another canteen. Empty: none.
+        // The sales state's file of the lists loaded last; removed whenever the terminal is
+        // paired. Empty: none.
         QString listCachePath = QString();
     };
 

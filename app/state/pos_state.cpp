@@ -2,7 +2,7 @@
 
 #include "auth_state.h"
 #include "product_search.h"
-#include "services/settings_store.h"
+#include "models/data_error.h"
 #include "support/qml_task.h"
 
 #include <QTimer>
@@ -170,19 +170,23 @@ void PosState::startFlushCashQueue(const QJSValue& callback) {
 
 QCoro::Task<> PosState::refreshPendingCashCount() {
     m_pendingCashCount = static_cast<int>(m_queue.count());
-    m_refusedCashCount = static_cast<int>(m_refused.count());
+    try {
+        m_refusedCashCount = static_cast<int>(m_refused.count());
+    } catch (const DataError&) {
+        // Refused at start already; the queue's count must not depend on it.
+    }
     emit changed();
     co_return;
 }
 
-void PosState::clearRefusedCashSales() {
+void PosState::clearRefusedCashSales(const QStringList& clientSaleIds) {
     try {
-        m_refused.clear();
-    } catch (const StorageError&) {
+        m_refused.remove(clientSaleIds);
+        m_refusedCashCount = static_cast<int>(m_refused.count());
+    } catch (const std::exception&) {
         flash(QStringLiteral("Liste temizlenemedi; kayıt dosyasına yazılamıyor."), true);
         return;
     }
-    m_refusedCashCount = 0;
     emit changed();
 }
 

@@ -56,6 +56,9 @@ class PosState : public QObject {
     // The quick-sale list, or the catalog, is the one loaded last, not the server's of now.
     Q_PROPERTY(bool favoritesCached READ favoritesCached NOTIFY changed)
     Q_PROPERTY(bool catalogCached READ catalogCached NOTIFY changed)
+    // A quick-sale list arrived in this session (from the server or the cache): an empty list
+    // then means there are no favourites, not that they could not be loaded.
+    Q_PROPERTY(bool favoritesLoaded READ favoritesLoaded NOTIFY changed)
     Q_PROPERTY(bool flushing READ flushing NOTIFY changed)
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
     Q_PROPERTY(double subtotal READ subtotal NOTIFY changed)
@@ -103,6 +106,7 @@ public:
     int refusedCashCount() const { return m_refusedCashCount; }
     bool favoritesCached() const { return m_favoritesCached; }
     bool catalogCached() const { return m_catalogCached; }
+    bool favoritesLoaded() const { return m_favoritesLoaded; }
     RefusedCashSales& refusedSales() { return m_refused; }
     const ListCache& listCache() const { return m_cache; }
     // The session whose online state the look-up and the catalog follow, and which a look-up
@@ -140,8 +144,8 @@ public:
     // After the session came back online: loads again the lists that came from the cache or
     // are empty. Never fails with an ApiException.
     QCoro::Task<> reloadStaleLists();
-    // Empties the list of refused cash sales.
-    Q_INVOKABLE void clearRefusedCashSales();
+    // Drops these refused cash sales (their client sale ids) from their list.
+    Q_INVOKABLE void clearRefusedCashSales(const QStringList& clientSaleIds);
 
     // Cart, discount and look-up.
     void addProduct(const PosProduct& product);
@@ -235,6 +239,7 @@ private:
     int m_refusedCashCount = 0;
     bool m_favoritesCached = false;
     bool m_catalogCached = false;
+    bool m_favoritesLoaded = false;
     QElapsedTimer m_lastFlush; // started at each pass
     QTimer* m_flashTimer = nullptr;
     Options m_options;

@@ -147,16 +147,15 @@ QCoro::Task<bool> PosState::resolveSearch(QString text) {
     // Offline the local lists answer first: a scan must not wait out a request that a silent
     // network never answers. Only what they cannot settle goes to the server.
     const bool offline = sessionOffline();
-    bool toldNotFound = false;
+    bool answered = false;
     if (offline) {
         fillCatalogLocally(false);
         const QList<const PosProduct*> matched = matchProducts(m_favorites, m_catalog, trimmed);
         if (matched.size() == 1)
             co_return finishSearch(trimmed, matched);
-        if (matched.isEmpty()) {
-            finishSearch(trimmed, matched); // said at once; the server may still know it
-            toldNotFound = true;
-        }
+        // None or several: said at once; the server may still know the text exactly.
+        finishSearch(trimmed, matched);
+        answered = true;
     }
 
     // The server first, for names as well as barcodes.
@@ -177,7 +176,7 @@ QCoro::Task<bool> PosState::resolveSearch(QString text) {
         clearSearchQuery();
         co_return true;
     }
-    if (toldNotFound)
+    if (answered)
         co_return false;
 
     if (m_catalog.isEmpty()) {

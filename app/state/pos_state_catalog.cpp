@@ -56,6 +56,8 @@ QCoro::Task<> PosState::loadLists(QString path, bool favorites) {
             ->setCategories(favorites ? m_favoriteCategories : m_catalogCategories);
         m_message.reset();
         (favorites ? m_favoritesCached : m_catalogCached) = false;
+        if (favorites)
+            m_favoritesLoaded = true;
         // Kept for a start while the server cannot be reached; a failed write only costs that.
         m_cache.write(favorites ? ListCache::List::Favorites : ListCache::List::Catalog,
                       reply.at("products"), reply.at("categories"));
@@ -105,6 +107,8 @@ bool PosState::restoreFromCache(bool favorites) {
     categories = std::move(cachedCategories);
     (favorites ? m_favoriteCategoriesModel : m_catalogCategoriesModel)->setCategories(categories);
     (favorites ? m_favoritesCached : m_catalogCached) = true;
+    if (favorites)
+        m_favoritesLoaded = true;
     return true;
 }
 

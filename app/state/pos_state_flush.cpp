@@ -37,6 +37,8 @@ QCoro::Task<int> PosState::flushCashQueue() {
             // but the money is in the drawer, so the record is kept first.
             if (refusal)
                 refused.add(sale, *refusal);
+            else
+                refused.remove({sale.clientSaleId}); // kept by a pass a restart cut short
             queue.remove(sale.clientSaleId);
             if (accepted)
                 ++sent;

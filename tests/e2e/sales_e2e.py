@@ -179,9 +179,10 @@ def main():
         wait_for("the sale", lambda: len(cash_sales()) == len(before) + 1)
         wait_for("the empty cart", lambda: terminal.shows("Henüz ürün yok"))
 
-        # The server goes away: the sale is queued and the terminal turns offline.
+        # The server goes away: the sale is queued and the terminal turns offline. (A tile, not a
+        # scan: a look-up that cannot reach the server turns the terminal offline by itself.)
         stop_backend(backend)
-        terminal.type("8690000000196")
+        terminal.press("Simit")
         wait_for("Simit in the cart", lambda: terminal.shows("1 ürün"))
         terminal.press("Nakit")
         terminal.press("Nakit onayla")

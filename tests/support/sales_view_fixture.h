@@ -5,6 +5,7 @@
 #include "view_fixture.h"
 
 #include <QAccessible>
+#include <functional>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -16,7 +17,11 @@ namespace nelvo::test {
 struct ViewFixture : SalesBackend {
     QQuickView view;
 
-    explicit ViewFixture(QSize size = {1366, 768}) {
+    // `before` runs before the session is restored (a backend that is down, a cache file).
+    explicit ViewFixture(QSize size = {1366, 768},
+                         const std::function<void(ViewFixture&)>& before = {}) {
+        if (before)
+            before(*this);
         signIn();
         if (!showRoot(view, size))
             qFatal("no window");
