@@ -332,6 +332,48 @@ private slots:
         QCOMPARE(parsed(sent.body)["rfid_uid"].get<std::string>(), std::string("U1"));
         QCOMPARE(f.server.requests().at(2).path, QByteArray("/api/pos/favorites"));
     }
+
+    // The card was charged, the refund saved: that is what the sheet shows, whatever the
+    // favourites reload after it does (its failure is the banner's).
+    void acceptedIsDoneWhenTheReloadFails_data() {
+        QTest::addColumn<QByteArray>("favorites");
+        QTest::newRow("reload refused") << QByteArray();
+        QTest::newRow("reload malformed") << j("{'products':7}");
+    }
+    void acceptedIsDoneWhenTheReloadFails() {
+        QFETCH(QByteArray, favorites);
+        const ScriptedReply reload = favorites.isEmpty()
+                                         ? ScriptedReply::json(503, j("{'message':'Bakımda'}"))
+                                         : ScriptedReply::json(200, favorites);
+        {
+            CheckoutFixture f;
+            f.route({{"/api/pos/checkout",
+                      ScriptedReply::json(200, j("{'sale':{'student':'Ayşe','total':12.5}}"))},
+                     {"/api/pos/favorites", reload}});
+            f.dialog.submit(u"04A1B2C3"_qs);
+            QTRY_VERIFY(!f.dialog.processing());
+            QCOMPARE(f.dialog.phase(), u"ok"_qs);
+            QCOMPARE(f.dialog.subtitle(), u"Ayşe"_qs);
+            QVERIFY(f.pos->messageIsError());
+        }
+        PosFixture f;
+        f.route({{"/api/pos/returns/lookup",
+                  ScriptedReply::json(200, j("{'student':{'rfid_uid':'U1','name':'Ayşe'},"
+                                             "'items':[{'sale_item_id':11,'unit_price':19}]}"))},
+                 {"/api/pos/returns", ScriptedReply::json(200, j("{'refund_total':19}"))},
+                 {"/api/pos/favorites", reload}});
+        ReturnDialog d;
+        d.setPosState(f.pos.get());
+        d.lookup(u"04XX"_qs);
+        QTRY_COMPARE(d.phase(), u"select"_qs);
+        d.toggle(0);
+        d.save();
+        QTRY_VERIFY(!d.processing());
+        QCOMPARE(d.phase(), u"ok"_qs);
+        QCOMPARE(d.errorMessage(), QString());
+        QCOMPARE(d.refundLine(), u"+₺19,00"_qs);
+        QVERIFY(f.pos->messageIsError());
+    }
 };
 
 QTEST_MAIN(CardReturnSheetsTest)

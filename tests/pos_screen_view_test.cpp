@@ -5,6 +5,7 @@
 #include "services/offline_cash_queue.h"
 #include "services/refused_cash_sales.h"
 #include "state/pos_state.h"
+#include "widgets/responsive.h"
 #include "view_fixture.h"
 
 #include <QAccessible>
@@ -388,6 +389,101 @@ private slots:
             QCOMPARE(f.text("emptyText"),
                      u"Hızlı satış listesi yüklenemedi.\nBağlantı gelince yeniden yüklenir."_qs);
         }
+    }
+
+    // A look-up that ends while the card sheet is open leaves the keyboard with the sheet: the
+    // card id typed next is the sheet's reading, not a barcode.
+    void aReadingReachesTheSheetOnTop() {
+        ViewFixture f;
+        f.pos()->addProductById(4);
+        f.server.setHolding(true);
+        f.type(QStringLiteral("8690000000011"));
+        f.enter();
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.tap("cardButton");
+        QTRY_VERIFY(f.find("cardCapture") && f.find("cardCapture")->hasActiveFocus());
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_COMPARE(f.pos()->itemCount(), 2); // the look-up ended behind the sheet
+        QVERIFY(drainQueuedCalls());
+        f.type(QStringLiteral("04A1B2C3"));
+        f.enter();
+        QTRY_COMPARE(f.count("/api/pos/checkout"), 1);
+        QCOMPARE(f.count("/api/pos/barcode"), 1);
+    }
+
+    // The cart's and the pay row's buttons never take the keyboard: after each, and after the
+    // dialog it opened has closed, the next scan lands.
+    void cartAndPayButtonsLeaveTheKeysToTheScanner() {
+        ViewFixture f;
+        f.pos()->addProductById(4);
+        int expected = 1;
+        const auto scanLands = [&] {
+            QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
+            f.type(QStringLiteral("8690000000011"));
+            f.enter();
+            ++expected;
+            QTRY_COMPARE(f.pos()->itemCount(), expected);
+        };
+        f.tapInFirstLine("plusButton");
+        QTRY_COMPARE(f.pos()->itemCount(), ++expected);
+        scanLands();
+        f.tapInFirstLine("minusButton");
+        QTRY_COMPARE(f.pos()->itemCount(), --expected);
+        scanLands();
+        const QList<std::pair<const char*, const char*>> opened{
+            {"clearCartButton", "posConfirmCard"},
+            {"cashButton", "posConfirmCard"},
+            {"cardButton", "rfidCheckoutSheet"},
+            {"discountButton", "discountSheet"}};
+        for (const auto& [button, card] : opened) {
+            f.tap(button);
+            QTRY_VERIFY2(f.find(card), card);
+            QTest::keyClick(&f.view, Qt::Key_Escape);
+            QTRY_VERIFY2(!f.find(card), card);
+            scanLands();
+        }
+    }
+
+    // While a cash sale waits for the server the cart says so; what is scanned meanwhile is
+    // the next customer's and stays when the sale is done.
+    void cashSaleInFlight() {
+        ViewFixture f;
+        f.pos()->addProductById(4);
+        f.server.setHolding(true);
+        f.tap("cashButton");
+        QTRY_VERIFY(f.find("confirmButton"));
+        f.tap("confirmButton");
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        QTRY_VERIFY(f.find("cashSending"));
+        QCOMPARE(f.text("cashSending"), u"Satış gönderiliyor…"_qs);
+        QVERIFY(f.find("payBusy"));
+        f.server.setHolding(false);
+        f.type(QStringLiteral("8690000000073"));
+        f.enter();
+        QTRY_COMPARE(f.pos()->itemCount(), 2);
+        f.server.releaseHeld();
+        QTRY_COMPARE(f.cashSales, 1);
+        QTRY_VERIFY(!f.find("cashSending"));
+        QCOMPARE(f.pos()->itemCount(), 1);
+        QCOMPARE(f.pos()->cart().first().product.name, u"Ayran"_qs);
+    }
+
+    // The floating banner keeps within a narrow window and wraps a long message.
+    void bannerFitsANarrowWindow() {
+        ViewFixture f({500, 800});
+        f.pos()->flash(QStringLiteral("Sunucuya bağlanılamadı. İnternet bağlantısını kontrol "
+                                      "edin ve bir süre sonra tekrar deneyin."),
+                       true);
+        QTRY_VERIFY(f.find("flashBanner"));
+        QQuickItem* banner = f.find("flashBanner");
+        const double margin = Responsive::outerMargin(500);
+        const QRectF box = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()));
+        QVERIFY2(box.left() >= margin - 0.5 && box.right() <= 500 - margin + 0.5,
+                 qPrintable(QStringLiteral("%1..%2").arg(box.left()).arg(box.right())));
+        QQuickItem* text = f.find("flashText");
+        QVERIFY(text->property("lineCount").toInt() >= 2);
+        QVERIFY(text->mapRectToScene(QRectF(0, 0, text->width(), 1)).right() <= box.right());
     }
 
     // Either pill opens the pending-sales sheet; the refused sales are emptied only behind a

@@ -372,6 +372,106 @@ private slots:
             QCOMPARE(sent, 2);
         }
     }
+
+    // What a sale leaves behind when it ends: only its own lines and discount go; the lines
+    // scanned for the next customer while it waited stay. A refusal leaves everything.
+    void saleInFlightKeepsTheNextCustomersLines_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("cash sent") << QByteArray("/api/pos/checkout/cash") << "ok";
+        QTest::newRow("cash queued") << QByteArray("/api/pos/checkout/cash") << "unreachable";
+        QTest::newRow("cash refused") << QByteArray("/api/pos/checkout/cash") << "refused";
+        QTest::newRow("card charged") << QByteArray("/api/pos/checkout") << "ok";
+        QTest::newRow("card refused") << QByteArray("/api/pos/checkout") << "refused";
+    }
+    void saleInFlightKeepsTheNextCustomersLines() {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, outcome);
+        PosFixture f;
+        f.route({{path, outcome == "ok" ? ScriptedReply::json(200, j("{'sale':{'total':54}}"))
+                        : outcome == "refused"
+                            ? ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"))
+                            : ScriptedReply{0, {}, {}, 0, true}},
+                 {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
+        fillCart(*f.pos); // 7 x2, 3 x1
+        f.pos->applyDiscount("percent", 10, "ikram");
+        f.server.setHolding(true);
+        const auto sale = path == "/api/pos/checkout"
+                              ? launch(f.pos->checkout(QStringLiteral("04A1B2C3")))
+                              : launch(f.pos->checkoutCash(false));
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        // The next customer, scanned while the sale waits.
+        f.pos->addProduct(PosFixture::product(3, "Ayran", 10));
+        f.pos->addProduct(PosFixture::product(9, "Simit", 12.5));
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(sale->done);
+
+        QList<QPair<qint64, int>> lines;
+        for (const CartItem& line : f.pos->cart())
+            lines.append({line.product.id, line.quantity});
+        if (outcome == "refused") {
+            QVERIFY(sale->error);
+            QCOMPARE(lines, (QList<QPair<qint64, int>>{{7, 2}, {3, 2}, {9, 1}}));
+            QVERIFY(f.pos->discountActive());
+        } else {
+            QVERIFY(!sale->error);
+            QCOMPARE(lines, (QList<QPair<qint64, int>>{{3, 1}, {9, 1}}));
+            QVERIFY(!f.pos->discountActive());
+            QCOMPARE(f.pos->cartModel()->rowCount(), 2);
+        }
+        QCOMPARE(queuedIds(f).size(), outcome == "unreachable" ? 1 : 0);
+    }
+
+    // A discount the cashier changed while the sale waited belongs to the next customer.
+    void aDiscountChangedDuringTheSaleStays() {
+        PosFixture f;
+        f.route({{"/api/pos/checkout/cash", ScriptedReply::json(200, j("{'sale':{'total':54}}"))},
+                 {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
+        fillCart(*f.pos);
+        f.pos->applyDiscount("percent", 10, "ikram");
+        f.server.setHolding(true);
+        const auto sale = launch(f.pos->checkoutCash(false));
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.pos->clearCart(); // "Temizle" during the wait: the sale already sent goes on
+        f.pos->addProduct(PosFixture::product(9, "Simit", 12.5));
+        f.pos->applyDiscount("amount", 2, QString());
+        f.server.releaseHeld();
+        QTRY_VERIFY(sale->done);
+        QVERIFY(!sale->error);
+        QCOMPARE(f.pos->itemCount(), 1);
+        QCOMPARE(f.pos->discountType(), u"amount"_qs);
+        QCOMPARE(f.paths().count("/api/pos/checkout/cash"), 1);
+    }
+
+    // What the server took is done, whatever the favourites reload after it does: a server
+    // error is the banner's, a reply of the wrong shape too.
+    void aSaleIsDoneWhenItsReloadFails_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("reloadStatus");
+        QTest::newRow("cash, reload refused") << QByteArray("/api/pos/checkout/cash") << 500;
+        QTest::newRow("cash, reload malformed") << QByteArray("/api/pos/checkout/cash") << 200;
+        QTest::newRow("card, reload refused") << QByteArray("/api/pos/checkout") << 500;
+        QTest::newRow("card, reload malformed") << QByteArray("/api/pos/checkout") << 200;
+    }
+    void aSaleIsDoneWhenItsReloadFails() {
+        QFETCH(QByteArray, path);
+        QFETCH(int, reloadStatus);
+        PosFixture f;
+        f.route({{path, ScriptedReply::json(200, j("{'sale':{'total':54}}"))},
+                 {"/api/pos/favorites",
+                  reloadStatus == 200 ? ScriptedReply::json(200, j("{'products':7}"))
+                                      : ScriptedReply::json(500, j("{'message':'Sunucu hatası'}"))}});
+        fillCart(*f.pos);
+        const Json reply = path == "/api/pos/checkout"
+                               ? await(f.pos->checkout(QStringLiteral("04A1B2C3")))
+                               : await(f.pos->checkoutCash(false));
+        QCOMPARE(reply.at("sale").at("total").get<int>(), 54);
+        QVERIFY(f.pos->cart().isEmpty());
+        QVERIFY(f.pos->messageIsError());
+        QCOMPARE(f.pos->messageText(), reloadStatus == 200 ? u"Ürün listesi yenilenemedi."_qs
+                                                           : u"Sunucu hatası"_qs);
+    }
 };
 
 QTEST_GUILESS_MAIN(PosStateCheckoutTest)

@@ -178,6 +178,10 @@ private slots:
         QTest::newRow("two places") << 33.33 << u"33,33"_qs;
         QTest::newRow("zero") << 0.0 << u"0"_qs;
         QTest::newRow("hundred") << 100.0 << u"100"_qs;
+        // Never an exponent: "1e-05" would come back into the sheet as 105.
+        QTest::newRow("tiny") << 0.00001 << u"0,00001"_qs;
+        QTest::newRow("tiny with digits") << 0.000123 << u"0,000123"_qs;
+        QTest::newRow("huge whole") << 1e20 << u"100000000000000000000"_qs;
     }
     void formatDiscountValue() {
         QFETCH(double, value);

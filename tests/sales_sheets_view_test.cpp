@@ -164,6 +164,41 @@ private slots:
                  u"Çevrimdışı: son yüklenen ürün listesi gösteriliyor."_qs);
     }
 
+    // The catalog hands the keyboard back to the item that had it when "Ürünler" was tapped,
+    // not to the one that had it when the load ended.
+    void catalogHandsTheFocusBackWhereItWasAtTheTap() {
+        SheetsFixture f;
+        f.server.setHolding(true);
+        f.tap("catalogButton");
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.tap("searchField");
+        QTRY_VERIFY(f.find("searchField")->hasActiveFocus());
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(f.find("catalogGrid"));
+        QTest::keyClick(&f.view, Qt::Key_Escape);
+        QTRY_VERIFY(!f.find("catalogGrid"));
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
+    }
+
+    // A sheet that closes itself closes itself, never a notice that opened above it meanwhile
+    // (the session-end notice).
+    void aSheetClosingItselfLeavesTheNoticeAboveIt() {
+        SheetsFixture f;
+        f.pos()->addProductById(4);
+        f.openDiscount();
+        QTRY_VERIFY(f.find("discountSheet"));
+        f.find("discountValue")->setProperty("text", QStringLiteral("10"));
+        f.run(QStringLiteral("PosDialogs.showPosAlertDialog(screen, \"Oturum sona erdi\", "
+                             "\"Başka bir cihazda açıldı.\", false, null)"));
+        QTRY_VERIFY(f.find("posAlertCard"));
+        QMetaObject::invokeMethod(f.find("discountSheet"), "apply");
+        QTRY_VERIFY(!f.find("discountSheet"));
+        QVERIFY(f.pos()->discountActive());
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(f.find("posAlertCard"));
+    }
+
     void catalogFilters() {
         SheetsFixture f;
         f.openCatalog();

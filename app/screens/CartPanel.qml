@@ -162,6 +162,18 @@ Rectangle {
             bold: true
         }
 
+        Label {
+            objectName: "cashSending"
+            visible: panel.cashBusy
+            Layout.fillWidth: true
+            text: "Satış gönderiliyor…"
+            color: NelvoPosApp.onCart
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
         RowLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: 68
@@ -179,6 +191,7 @@ Rectangle {
                 subtitle: "Misafir"
                 fill: NelvoPosApp.cashFill
                 enabled: panel.hasLines && !panel.cashBusy
+                busy: panel.cashBusy
                 onClicked: panel.cashRequested()
             }
             PayButton {

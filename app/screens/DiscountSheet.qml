@@ -22,7 +22,7 @@ PosDialogCard {
 
     function apply() {
         if (dialog.apply())
-            PosDialogs.popPosDialog()
+            PosDialogs.popPosDialog(null, card)
     }
 
     Component.onCompleted: Frames.afterFrame(card, () => valueField.forceActiveFocus())

@@ -11,9 +11,11 @@ Rectangle {
 
     property string message
     property bool error: false
+    // The room it has: the window's width less its margins.
+    property real maxWidth: 520
 
     visible: message !== ""
-    width: Math.min(520, implicitWidth)
+    width: Math.min(520, maxWidth, implicitWidth)
     implicitWidth: row.implicitWidth + 36
     implicitHeight: Math.max(52, row.implicitHeight + 24)
     radius: 14
@@ -47,7 +49,7 @@ Rectangle {
         Label {
             objectName: "flashText"
             Layout.fillWidth: true
-            Layout.maximumWidth: 520 - 36 - 34
+            Layout.maximumWidth: Math.min(520, banner.maxWidth) - 36 - 34
             text: banner.message
             wrapMode: Text.Wrap
             font.pixelSize: 15

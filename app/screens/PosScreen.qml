@@ -21,6 +21,8 @@ Item {
         id: controller
         posState: screen.posState
         view: screen
+        // A reading belongs to the sheet or dialog on top, never to the scan field behind it.
+        sheetOpen: PosDialogs.stack.length > 0 || sheets.catalogOpen > 0
         onBarcodeFocusRequested: scanField.forceActiveFocus()
         onBarcodeClearRequested: scanField.clear()
         onSearchTextRequested: text => products.setSearchText(text)
@@ -130,6 +132,7 @@ Item {
         // Below the top bar and the offline banner, over the panels' headings.
         y: Responsive.outerMargin(screen.Window.width) + 64 + 10
            + (AuthState.offline ? offlineBanner.height + 10 : 0)
+        maxWidth: screen.width - 2 * Responsive.outerMargin(screen.Window.width)
         message: screen.posState.message
         error: screen.posState.messageIsError
     }

@@ -12,6 +12,9 @@ QtObject {
     property Component checkoutSheet: null
     property Component returnSheet: null
     property Component pendingSheet: null
+    // Catalog sheets open now, and loads that will open one: the scan field must not take the
+    // keyboard from them.
+    property int catalogOpen: 0
 
     function _component(name) {
         const component = Qt.createComponent(name + ".qml")
@@ -42,10 +45,16 @@ QtObject {
     // The catalog sheet (Ürünler): online the catalog is loaded first, and a failed load opens
     // nothing and says why in the banner; offline it opens at once on what was loaded last.
     function showCatalogSheet(context, posState) {
+        // The focus goes back where it was at the tap, not where it is when the load ends.
+        const restore = context.Window.activeFocusItem
+        catalogOpen += 1
         posState.startPrepareCatalog(outcome => {
-            if (!sheets._shown(context))
+            if (!sheets._shown(context)) {
+                catalogOpen -= 1
                 return
+            }
             if (!outcome.ok) {
+                catalogOpen -= 1
                 posState.flash(posState.message !== "" ? posState.message
                                                        : "Ürün listesi yüklenemedi.", true)
                 return
@@ -57,8 +66,9 @@ QtObject {
                 top = top.parent
             const sheet = catalogSheet.createObject(top, {
                 posState: posState,
-                restoreFocus: context.Window.activeFocusItem
+                restoreFocus: restore
             })
+            sheet.finished.connect(() => { catalogOpen -= 1 })
             sheet.open()
         })
     }

@@ -28,7 +28,7 @@ PosDialogCard {
         posState: card.posState
         onLookupFailed: message => {
             const host = card.hostContext
-            PosDialogs.popPosDialog()
+            PosDialogs.popPosDialog(null, card)
             if (host && host.visible && host.Window.window)
                 PosDialogs.showPosAlertDialog(host, "İade Başarısız", message, true, null)
         }

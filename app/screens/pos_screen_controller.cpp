@@ -115,8 +115,19 @@ QCoro::Task<> PosScreenController::firstShow() {
     requestBarcodeFocus();
 }
 
+void PosScreenController::setSheetOpen(bool open) {
+    if (open == m_sheetOpen)
+        return;
+    m_sheetOpen = open;
+    emit changed();
+    // A step that ended while the sheet was open (the first show) did not hand the focus
+    // over; the sheet's own hand-back follows and wins where it had somewhere else to go.
+    if (!open)
+        requestBarcodeFocus();
+}
+
 void PosScreenController::requestBarcodeFocus() {
-    if (!shown() || m_searchFocused)
+    if (!shown() || m_searchFocused || m_sheetOpen)
         return;
     emit barcodeFocusRequested();
 }

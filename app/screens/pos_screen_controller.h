@@ -30,6 +30,8 @@ class PosScreenController : public QObject {
     Q_PROPERTY(bool searchFocused READ searchFocused NOTIFY changed)
     // A confirmed cash sale is being sent or queued.
     Q_PROPERTY(bool cashBusy READ cashBusy NOTIFY changed)
+    // A dialog or sheet covers the screen: the focus stays with it.
+    Q_PROPERTY(bool sheetOpen READ sheetOpen WRITE setSheetOpen NOTIFY changed)
 
 public:
     explicit PosScreenController(QObject* parent = nullptr);
@@ -40,6 +42,8 @@ public:
     void setView(QQuickItem* view);
     bool searchFocused() const { return m_searchFocused; }
     bool cashBusy() const { return m_cashBusy; }
+    bool sheetOpen() const { return m_sheetOpen; }
+    void setSheetOpen(bool open);
     // The session; the process's one AuthState unless a test sets another.
     void setAuth(AuthState* auth);
     std::optional<bool> wasOnline() const { return m_wasOnline; }
@@ -50,7 +54,8 @@ public:
     // Called once when the screen has been built: its first redraw. The first-show steps run
     // after the first frame.
     Q_INVOKABLE void start();
-    // Hands the keyboard focus to the scan field unless the search field has it.
+    // Hands the keyboard focus to the scan field unless the search field has it or a dialog or
+    // sheet is open (the screen then counts as not shown).
     Q_INVOKABLE void requestBarcodeFocus();
     // The search field's focus changed; losing it hands the focus back to the scan field.
     Q_INVOKABLE void onSearchFocusChange(bool hasFocus);
@@ -106,6 +111,7 @@ private:
     bool m_firstShown = false; // the first show's own pass has been started
     bool m_searchFocused = false;
     bool m_cashBusy = false;
+    bool m_sheetOpen = false;
     std::optional<bool> m_wasOnline;
     std::optional<bool> m_questionOffline; // the open cash question
     double m_questionTotal = 0;            // the total it asked about

@@ -220,8 +220,9 @@ QCoro::Task<> ReturnDialog::runSave() {
     try {
         const Json reply = co_await pos->processReturn(*m_cardUid, requestItems());
         saved = readSave(reply);
+        // The refund is saved: a failed reload goes to the banner, never turns it into a failure.
         if (pos)
-            co_await pos->loadFavorites();
+            co_await pos->reloadAfterSale();
     } catch (const ApiException& error) {
         failure = error.message();
     } catch (...) {

@@ -87,8 +87,12 @@ QString RfidCheckoutDialog::balanceText() const {
 
 void RfidCheckoutDialog::submit(const QString& text) {
     const QString uid = text.trimmed();
-    if (m_processing || uid.isEmpty() || m_phase != QLatin1String("wait"))
+    if (m_processing || uid.isEmpty() || m_phase != QLatin1String("wait")) {
+        // A reading that is not taken must not stay in the field to prefix the next one.
+        if (m_phase == QLatin1String("wait"))
+            emit captureResetRequested();
         return;
+    }
     runDetached(charge(uid));
 }
 
@@ -121,6 +125,9 @@ QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
     }
     m_processing = false;
     emit changed();
+    // Back to waiting: the next card starts in an empty field.
+    if (!reply && !refused)
+        emit captureResetRequested();
 }
 
 void RfidCheckoutDialog::retry() {

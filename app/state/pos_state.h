@@ -170,6 +170,9 @@ public:
     QCoro::Task<Json> checkout(QString rfidUid);
     QCoro::Task<Json> returnLookup(QString rfidUid);
     QCoro::Task<Json> processReturn(QString rfidUid, Json items);
+    // The favourites after a sale the server took: a failure reaches the banner, never the
+    // caller, for whom the sale is done.
+    QCoro::Task<> reloadAfterSale();
 
     // Sends the offline queue oldest first; answers how many sales the server took.
     QCoro::Task<int> flushCashQueue();
@@ -207,6 +210,9 @@ private:
     Json cartItems() const;
     Json queuedResult(const OfflineCashSale& sale) const;
     void recordLoadFailure(const ApiException& error);
+    // Takes out of the cart what a sale sold (its lines' quantities and its discount), once
+    // the sale is done or queued; what was added while it waited stays.
+    void removeSold(const QList<CartItem>& sold, const DiscountState& soldDiscount);
     // Fills an empty list from the cache; answers whether it did.
     bool restoreFromCache(bool favorites);
     // Fills an empty catalog without the network: from the cache, else (with `standIn`) with

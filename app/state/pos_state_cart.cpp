@@ -63,6 +63,27 @@ void PosState::clearCart() {
     emit changed();
 }
 
+void PosState::removeSold(const QList<CartItem>& sold, const DiscountState& soldDiscount) {
+    // Only what the sale took: lines added or raised while it waited are the next customer's.
+    for (const CartItem& taken : sold) {
+        const qsizetype line = lineOf(taken.product.id);
+        if (line < 0)
+            continue; // removed meanwhile (or the cart was emptied)
+        m_cart[line].quantity -= taken.quantity;
+        if (m_cart[line].quantity <= 0) {
+            m_cartModel->beginRemove(int(line));
+            m_cart.removeAt(line);
+            m_cartModel->endRemove();
+        } else {
+            m_cartModel->quantityChanged(int(line));
+        }
+    }
+    if (m_discount.type == soldDiscount.type && m_discount.value == soldDiscount.value &&
+        m_discount.note == soldDiscount.note)
+        m_discount = DiscountState{};
+    emit changed();
+}
+
 void PosState::applyDiscount(const QString& type, double value, const QString& note) {
     m_discount = DiscountState{type, value, note};
     emit changed();

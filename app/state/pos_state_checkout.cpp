@@ -46,6 +46,8 @@ QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
         throw ApiException(QStringLiteral("Sepet boş."));
 
     // The sale as it is now; lines added while the request waits are not part of it.
+    const QList<CartItem> sold = m_cart;
+    const DiscountState soldDiscount = m_discount;
     const Json items = cartItems();
     const std::optional<Json> discount = discountPayload();
     const double amount = total();
@@ -56,7 +58,7 @@ QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
 
     if (forceOffline) {
         const OfflineCashSale sale = queue.enqueue(discount, items, amount);
-        clearCart();
+        removeSold(sold, soldDiscount);
         co_await refreshPendingCashCount();
         co_return queuedResult(sale);
     }
@@ -78,27 +80,39 @@ QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
         Json result = queuedResult(sale);
         if (!self)
             co_return result;
-        clearCart();
+        removeSold(sold, soldDiscount);
         co_await refreshPendingCashCount();
         co_return result;
     }
     if (!self)
         co_return reply;
-    clearCart();
-    co_await loadFavorites();
+    removeSold(sold, soldDiscount);
+    co_await reloadAfterSale();
     co_return reply;
+}
+
+QCoro::Task<> PosState::reloadAfterSale() {
+    QPointer<PosState> self(this);
+    try {
+        co_await loadFavorites(); // a server's refusal is its banner already
+    } catch (...) {
+        if (self)
+            flash(QStringLiteral("Ürün listesi yenilenemedi."), true);
+    }
 }
 
 QCoro::Task<Json> PosState::checkout(QString rfidUid) {
     QPointer<PosState> self(this);
+    const QList<CartItem> sold = m_cart;
+    const DiscountState soldDiscount = m_discount;
     // Charged once per reading: never resent by the HTTP stack behind the cashier's back.
     Json reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"),
                                      checkoutPayload(std::nullopt, rfidUid),
                                      ApiClient::Resend::Never);
     if (!self)
         co_return reply;
-    clearCart();
-    co_await loadFavorites();
+    removeSold(sold, soldDiscount);
+    co_await reloadAfterSale();
     co_return reply;
 }
 

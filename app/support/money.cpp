@@ -1,5 +1,6 @@
 #include "money.h"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -49,8 +50,15 @@ namespace nelvo {
 QString formatDiscountValue(double value) {
     if (std::isfinite(value) && std::trunc(value) == value && std::abs(value) < 1e15)
         return QString::number(static_cast<qint64>(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest)
-        .replace(QLatin1Char('.'), QLatin1Char(','));
+    // The shortest digits that read back as the same number, never with an exponent: a tiny
+    // amount written "1e-05" would come back into the discount sheet as 105.
+    char digits[400];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value,
+                                       std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::fromLatin1(digits, written.ptr - digits).replace(QLatin1Char('.'),
+                                                                      QLatin1Char(','));
 }
 
 } // namespace nelvo

@@ -11,16 +11,30 @@ AbstractButton {
     property string subtitle
     property color fill: NelvoPosApp.cashFill
     property color ink: "#1d1b16"
+    // Its action is under way: a turning indicator, and not faded although it is off.
+    property bool busy: false
 
     focusPolicy: Qt.NoFocus
     implicitHeight: 68
-    opacity: enabled ? 1 : 0.45
+    opacity: enabled || busy ? 1 : 0.45
     Accessible.role: Accessible.Button
     Accessible.name: text
 
     background: Rectangle {
         radius: 14
         color: button.down ? Qt.darker(button.fill, 1.12) : button.fill
+        BusyIndicator {
+            objectName: "payBusy"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: 28
+            height: 28
+            padding: 0
+            running: button.busy
+            visible: button.busy
+            Accessible.ignored: true
+        }
     }
     contentItem: ColumnLayout {
         spacing: 0

@@ -39,6 +39,14 @@ Popup {
         }
     }
 
+    // Whether `item` is part of this dialog's content.
+    function holds(item) {
+        for (let it = item; it; it = it.parent)
+            if (it === loader.item)
+                return true
+        return false
+    }
+
     // Closes with a result (popPosDialog); a dismissal closes with none.
     function finish(value) {
         result = value

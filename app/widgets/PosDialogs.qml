@@ -60,10 +60,19 @@ QtObject {
                              !!barrierDismissible, () => { if (onClosed) onClosed() })
     }
 
-    // Closes the topmost dialog with `result`.
-    function popPosDialog(result) {
-        if (stack.length === 0)
-            return
-        stack[stack.length - 1].finish(result === undefined ? null : result)
+    // Closes the dialog that holds `from` (an item of its content) with `result`; without
+    // `from`, the topmost. A sheet that closes itself after a wait names itself, so a notice
+    // opened above it meanwhile (the session-end notice) stays open.
+    function popPosDialog(result, from) {
+        let dialog = null
+        if (from) {
+            for (let i = stack.length - 1; i >= 0 && !dialog; --i)
+                if (stack[i].holds(from))
+                    dialog = stack[i]
+        } else if (stack.length > 0) {
+            dialog = stack[stack.length - 1]
+        }
+        if (dialog)
+            dialog.finish(result === undefined ? null : result)
     }
 }

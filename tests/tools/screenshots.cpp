@@ -235,6 +235,18 @@ int main(int argc, char** argv) {
         state->addProductById(9);
         state->flash(QStringLiteral("Nakit kuyruğa alındı · ₺12,50"));
     });
+    // A cash sale on its way: the cart says so while the server has not answered yet.
+    ok &= shoot(folder, QStringLiteral("sales-cash-sending-1366x768"), {1366, 768},
+                [&](QQuickView& view) {
+                    fillCart(view);
+                    server.setHolding(true);
+                    openSheet(view, QStringLiteral("controller.confirmCashCheckout()"));
+                    QTest::qWait(400);
+                    openSheet(view, QStringLiteral("PosDialogs.popPosDialog(true)"));
+                });
+    server.setHolding(false);
+    server.releaseHeld();
+
     // Sales waiting and one the server refused: the two pills, and the sheet they open.
     const auto pendingAndRefused = [&](QQuickView& view) {
         settings.remove(QString::fromLatin1(OfflineCashQueue::kKey));
