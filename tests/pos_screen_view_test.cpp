@@ -426,10 +426,12 @@ private slots:
             QTRY_COMPARE(f.pos()->itemCount(), expected);
         };
         f.tapInFirstLine("plusButton");
-        QTRY_COMPARE(f.pos()->itemCount(), ++expected);
+        ++expected;
+        QTRY_COMPARE(f.pos()->itemCount(), expected);
         scanLands();
         f.tapInFirstLine("minusButton");
-        QTRY_COMPARE(f.pos()->itemCount(), --expected);
+        --expected;
+        QTRY_COMPARE(f.pos()->itemCount(), expected);
         scanLands();
         const QList<std::pair<const char*, const char*>> opened{
             {"clearCartButton", "posConfirmCard"},
@@ -477,12 +479,16 @@ private slots:
                        true);
         QTRY_VERIFY(f.find("flashBanner"));
         QQuickItem* banner = f.find("flashBanner");
+        QQuickItem* text = f.find("flashText");
+        QTRY_VERIFY2(text->property("lineCount").toInt() >= 2,
+                     qPrintable(QStringLiteral("%1 lines, %2 wide in %3")
+                                    .arg(text->property("lineCount").toInt())
+                                    .arg(text->width())
+                                    .arg(banner->width())));
         const double margin = Responsive::outerMargin(500);
         const QRectF box = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()));
         QVERIFY2(box.left() >= margin - 0.5 && box.right() <= 500 - margin + 0.5,
                  qPrintable(QStringLiteral("%1..%2").arg(box.left()).arg(box.right())));
-        QQuickItem* text = f.find("flashText");
-        QVERIFY(text->property("lineCount").toInt() >= 2);
         QVERIFY(text->mapRectToScene(QRectF(0, 0, text->width(), 1)).right() <= box.right());
     }
 

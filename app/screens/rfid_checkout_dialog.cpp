@@ -87,12 +87,8 @@ QString RfidCheckoutDialog::balanceText() const {
 
 void RfidCheckoutDialog::submit(const QString& text) {
     const QString uid = text.trimmed();
-    if (m_processing || uid.isEmpty() || m_phase != QLatin1String("wait")) {
-        // A reading that is not taken must not stay in the field to prefix the next one.
-        if (m_phase == QLatin1String("wait"))
-            emit captureResetRequested();
-        return;
-    }
+    if (m_processing || uid.isEmpty() || m_phase != QLatin1String("wait"))
+        return; // the captured text stays in the field
     runDetached(charge(uid));
 }
 
