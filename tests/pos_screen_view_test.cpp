@@ -459,7 +459,9 @@ private slots:
         QTRY_COMPARE(f.server.heldCount(), 1);
         QTRY_VERIFY(f.find("cashSending"));
         QCOMPARE(f.text("cashSending"), u"Satış gönderiliyor…"_qs);
-        QVERIFY(f.find("payBusy"));
+        QQuickItem* busy = f.find("cashButton")->findChild<QQuickItem*>(QStringLiteral("payBusy"));
+        QVERIFY(busy && busy->isVisible());
+        QVERIFY(!f.enabled("cardButton")); // it would charge the cash sale's lines too
         f.server.setHolding(false);
         f.type(QStringLiteral("8690000000073"));
         f.enter();

@@ -435,11 +435,13 @@ private slots:
         QTRY_COMPARE(f.server.heldCount(), 1);
         f.pos->clearCart(); // "Temizle" during the wait: the sale already sent goes on
         f.pos->addProduct(PosFixture::product(9, "Simit", 12.5));
+        f.pos->addProduct(PosFixture::product(7, "Tost", 25)); // as the sale had it: a new line
         f.pos->applyDiscount("amount", 2, QString());
         f.server.releaseHeld();
         QTRY_VERIFY(sale->done);
         QVERIFY(!sale->error);
-        QCOMPARE(f.pos->itemCount(), 1);
+        QCOMPARE(f.pos->itemCount(), 2);
+        QCOMPARE(f.pos->cart().last().product.id, 7);
         QCOMPARE(f.pos->discountType(), u"amount"_qs);
         QCOMPARE(f.paths().count("/api/pos/checkout/cash"), 1);
     }

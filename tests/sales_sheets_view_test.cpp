@@ -28,6 +28,15 @@ struct SheetsFixture : ViewFixture {
             qFatal("%s", qPrintable(e.error().toString()));
         return result;
     }
+    // The titles of the notices open now, the lowest first.
+    QStringList alertTitles() {
+        QStringList titles;
+        for (QQuickItem* item : view.contentItem()->findChildren<QQuickItem*>(
+                 QStringLiteral("alertTitle")))
+            if (item->isVisible())
+                titles.append(item->property("text").toString());
+        return titles;
+    }
     void openDiscount() { run(QStringLiteral("sheets.showDiscountSheet(screen, screen.posState)")); }
 
     QList<qint64> catalogIds() {
@@ -197,6 +206,52 @@ private slots:
         QVERIFY(f.pos()->discountActive());
         QVERIFY(drainQueuedCalls());
         QVERIFY(f.find("posAlertCard"));
+    }
+
+    // A sheet opened while the catalog loads keeps the screen and the keyboard: the catalog
+    // does not open over it.
+    void aSheetOpenedWhileTheCatalogLoadsKeepsTheScreen() {
+        SheetsFixture f;
+        f.pos()->addProductById(4);
+        f.server.setHolding(true);
+        f.tap("catalogButton");
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.tap("cardButton");
+        QTRY_VERIFY(f.find("cardCapture") && f.find("cardCapture")->hasActiveFocus());
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(!f.pos()->loading());
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(f.catalogSheets().isEmpty());
+        QVERIFY(f.find("cardCapture")->hasActiveFocus());
+    }
+
+    // The return sheet closing itself after a failed look-up leaves the notice opened above it
+    // meanwhile (the session-end notice), and the keyboard with the notices until they close.
+    void aFailedReturnLookupUnderANotice() {
+        SheetsFixture f;
+        f.replies["/api/pos/returns/lookup"] =
+            ScriptedReply::json(404, j("{'message':'Bu kartla bugün alışveriş yok.'}"));
+        f.run(QStringLiteral("sheets.showReturnSheet(screen, screen.posState)"));
+        QTRY_VERIFY(f.find("returnCapture") && f.find("returnCapture")->hasActiveFocus());
+        f.server.setHolding(true);
+        f.type(QStringLiteral("04A1B2C3"));
+        f.enter();
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.run(QStringLiteral("PosDialogs.showPosAlertDialog(screen, \"Oturum sona erdi\", "
+                             "\"Başka bir cihazda açıldı.\", false, null)"));
+        QTRY_VERIFY(f.find("posAlertCard"));
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(!f.find("returnSheet"));
+        QTRY_COMPARE(f.alertTitles(), (QStringList{u"Oturum sona erdi"_qs, u"İade Başarısız"_qs}));
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(!f.find("scanField")->hasActiveFocus());
+        f.run(QStringLiteral("PosDialogs.popPosDialog()"));
+        QTRY_COMPARE(f.alertTitles(), QStringList{u"Oturum sona erdi"_qs});
+        f.run(QStringLiteral("PosDialogs.popPosDialog()"));
+        QTRY_VERIFY(f.alertTitles().isEmpty());
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
     }
 
     void catalogFilters() {

@@ -203,7 +203,8 @@ Rectangle {
                 subtitle: "RFID ile öde"
                 fill: NelvoPosApp.cardFill
                 ink: "#0b2e21"
-                enabled: panel.hasLines
+                // The card would be charged for the lines of the cash sale on its way too.
+                enabled: panel.hasLines && !panel.cashBusy
                 onClicked: panel.cardRequested()
             }
             AbstractButton {

@@ -53,6 +53,12 @@ QtObject {
                 catalogOpen -= 1
                 return
             }
+            // The cashier went on to another sheet while the catalog loaded: that one keeps
+            // the screen (and the keyboard).
+            if (PosDialogs.stack.length > 0) {
+                catalogOpen -= 1
+                return
+            }
             if (!outcome.ok) {
                 catalogOpen -= 1
                 posState.flash(posState.message !== "" ? posState.message

@@ -291,8 +291,8 @@ QCoro::Task<> PosScreenController::sellCash(bool offline) {
 }
 
 void PosScreenController::onCardCheckout() {
-    if (!m_pos)
-        return;
+    if (!m_pos || m_cashBusy)
+        return; // the cart still holds the lines of the cash sale on its way
     if (m_auth && m_auth->online()) {
         emit cardCheckoutRequested();
         return;

@@ -212,7 +212,7 @@ private:
     void recordLoadFailure(const ApiException& error);
     // Takes out of the cart what a sale sold (its lines' quantities and its discount), once
     // the sale is done or queued; what was added while it waited stays.
-    void removeSold(const QList<CartItem>& sold, const DiscountState& soldDiscount);
+    void removeSold(const QList<CartItem>& sold, quint64 soldDiscountSet);
     // Fills an empty list from the cache; answers whether it did.
     bool restoreFromCache(bool favorites);
     // Fills an empty catalog without the network: from the cache, else (with `standIn`) with
@@ -235,6 +235,8 @@ private:
     QList<PosCategory> m_catalogCategories;
     QList<CartItem> m_cart; // in insertion order; one line per product id
     DiscountState m_discount;
+    quint64 m_linesMade = 0;   // lines made so far (CartItem::made)
+    quint64 m_discountSet = 0; // discounts set or cleared so far
     std::optional<qint64> m_categoryFilter;
     QString m_searchQuery;
     bool m_loading = false;

@@ -26,7 +26,7 @@ void PosState::addProduct(const PosProduct& product) {
         m_cartModel->quantityChanged(int(line));
     } else {
         m_cartModel->beginAppend();
-        m_cart.append(CartItem{product, 1});
+        m_cart.append(CartItem{product, 1, ++m_linesMade});
         m_cartModel->endAppend();
     }
     flash(product.name + QStringLiteral(" sepete eklendi"));
@@ -60,15 +60,16 @@ void PosState::clearCart() {
     m_cart.clear();
     m_cartModel->endReset();
     m_discount = DiscountState{};
+    ++m_discountSet;
     emit changed();
 }
 
-void PosState::removeSold(const QList<CartItem>& sold, const DiscountState& soldDiscount) {
+void PosState::removeSold(const QList<CartItem>& sold, quint64 soldDiscountSet) {
     // Only what the sale took: lines added or raised while it waited are the next customer's.
     for (const CartItem& taken : sold) {
         const qsizetype line = lineOf(taken.product.id);
-        if (line < 0)
-            continue; // removed meanwhile (or the cart was emptied)
+        if (line < 0 || m_cart[line].made != taken.made)
+            continue; // removed meanwhile (or the cart was emptied), perhaps scanned anew
         m_cart[line].quantity -= taken.quantity;
         if (m_cart[line].quantity <= 0) {
             m_cartModel->beginRemove(int(line));
@@ -78,19 +79,22 @@ void PosState::removeSold(const QList<CartItem>& sold, const DiscountState& sold
             m_cartModel->quantityChanged(int(line));
         }
     }
-    if (m_discount.type == soldDiscount.type && m_discount.value == soldDiscount.value &&
-        m_discount.note == soldDiscount.note)
-        m_discount = DiscountState{};
+    if (m_discountSet == soldDiscountSet) {
+        m_discount = DiscountState{}; // not changed since the sale took it
+        ++m_discountSet;
+    }
     emit changed();
 }
 
 void PosState::applyDiscount(const QString& type, double value, const QString& note) {
     m_discount = DiscountState{type, value, note};
+    ++m_discountSet;
     emit changed();
 }
 
 void PosState::clearDiscount() {
     m_discount = DiscountState{};
+    ++m_discountSet;
     emit changed();
 }
 

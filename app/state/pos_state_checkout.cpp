@@ -47,7 +47,7 @@ QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
 
     // The sale as it is now; lines added while the request waits are not part of it.
     const QList<CartItem> sold = m_cart;
-    const DiscountState soldDiscount = m_discount;
+    const quint64 soldDiscount = m_discountSet;
     const Json items = cartItems();
     const std::optional<Json> discount = discountPayload();
     const double amount = total();
@@ -104,7 +104,7 @@ QCoro::Task<> PosState::reloadAfterSale() {
 QCoro::Task<Json> PosState::checkout(QString rfidUid) {
     QPointer<PosState> self(this);
     const QList<CartItem> sold = m_cart;
-    const DiscountState soldDiscount = m_discount;
+    const quint64 soldDiscount = m_discountSet;
     // Charged once per reading: never resent by the HTTP stack behind the cashier's back.
     Json reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"),
                                      checkoutPayload(std::nullopt, rfidUid),

@@ -37,7 +37,18 @@ QtObject {
             barrierDismissible: barrierDismissible === undefined ? true : barrierDismissible,
             callback: onClosed || null
         })
-        dialog.finished.connect(() => { stack = stack.filter(d => d !== dialog) })
+        dialog.finished.connect(() => {
+            // Closed under another dialog: the keyboard stays with the one on top, and goes
+            // back where this one took it from once that one closes.
+            const at = stack.indexOf(dialog)
+            if (at >= 0 && at < stack.length - 1) {
+                const above = stack[at + 1]
+                if (!above.restoreFocus || dialog.holds(above.restoreFocus))
+                    above.restoreFocus = dialog.restoreFocus
+                dialog.restoreFocus = null
+            }
+            stack = stack.filter(d => d !== dialog)
+        })
         stack = stack.concat([dialog])
         dialog.open()
         return dialog

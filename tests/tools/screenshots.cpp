@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
     // A cash sale on its way: the cart says so while the server has not answered yet.
     ok &= shoot(folder, QStringLiteral("sales-cash-sending-1366x768"), {1366, 768},
                 [&](QQuickView& view) {
+                    paired.markOnline();
                     fillCart(view);
                     server.setHolding(true);
                     openSheet(view, QStringLiteral("controller.confirmCashCheckout()"));
