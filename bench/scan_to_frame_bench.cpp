@@ -223,27 +223,29 @@ void scanToFrame(benchmark::State& state, Terminal& t, int scans) {
     state.counters["scans"] = double(ms.size());
 }
 
-void BM_scanToFrame(benchmark::State& state) {
+// The scans with the terminal online and the backend answering, or offline with a backend
+// that never answers.
+void scanToFrameWhile(benchmark::State& state, bool offline, int scans) {
     Terminal& t = terminal();
     if (!t.pos) {
         state.SkipWithError("the sales screen did not come up");
         return;
     }
+    t.backend.silent = offline;
+    if (offline)
+        t.auth->markOffline();
+    else
+        t.auth->markOnline();
+    scanToFrame(state, t, scans);
     t.backend.silent = false;
-    t.auth->markOnline();
-    scanToFrame(state, t, kScans);
+}
+
+void BM_scanToFrame(benchmark::State& state) {
+    scanToFrameWhile(state, false, kScans);
 }
 
 void BM_scanToFrameOfflineSilent(benchmark::State& state) {
-    Terminal& t = terminal();
-    if (!t.pos) {
-        state.SkipWithError("the sales screen did not come up");
-        return;
-    }
-    t.backend.silent = true;
-    t.auth->markOffline();
-    scanToFrame(state, t, kOfflineScans);
-    t.backend.silent = false;
+    scanToFrameWhile(state, true, kOfflineScans);
 }
 
 void BM_lookupRoundTrip(benchmark::State& state) {

@@ -106,6 +106,20 @@ qsizetype leftovers(const QString& folder) {
     return QDir(folder).entryList(QDir::Files).size() - 1;
 }
 
+// The next start removes what the kills left beside the file (all but a rare name that reads
+// as a word), and nothing else; the queue still reads.
+void startRemovesLeftovers(const QString& folder, const QString& path) {
+    removeStaleReplacements(path);
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        QVERIFY2(name == u"settings.ini"_qs ||
+                     !QRegularExpression(QStringLiteral("[0-9]|[A-Z].*[A-Z]"))
+                          .match(name.mid(13))
+                          .hasMatch(),
+                 qPrintable(name));
+    QStringList stored;
+    QVERIFY(readBack(path, stored).isEmpty());
+}
+
 } // namespace
 
 class CrashSafetyTest : public QObject {
@@ -153,15 +167,7 @@ private slots:
               kKills, maxDelayUs, reportedTotal, inFlight,
               static_cast<long long>(leftovers(dir.path())));
         QVERIFY2(reportedTotal > 0, "every kill landed before the first sale");
-        // The next start removes what the kills left beside the file (all but a rare name
-        // that reads as a word), and nothing else.
-        removeStaleReplacements(path);
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-            QVERIFY2(name == u"settings.ini"_qs ||
-                         !QRegularExpression(QStringLiteral("[0-9]|[A-Z].*[A-Z]")).match(name.mid(13)).hasMatch(),
-                     qPrintable(name));
-        QStringList stored;
-        QVERIFY(readBack(path, stored).isEmpty());
+        startRemovesLeftovers(dir.path(), path);
     }
 
     void removeDuringFlushSurvivesKills() {
@@ -209,15 +215,7 @@ private slots:
               kKills, maxDelayUs, reportedTotal, inFlight,
               static_cast<long long>(leftovers(dir.path())));
         QVERIFY2(reportedTotal > 0, "every kill landed before the first removal");
-        // The next start removes what the kills left beside the file (all but a rare name
-        // that reads as a word), and nothing else.
-        removeStaleReplacements(path);
-        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
-            QVERIFY2(name == u"settings.ini"_qs ||
-                         !QRegularExpression(QStringLiteral("[0-9]|[A-Z].*[A-Z]")).match(name.mid(13)).hasMatch(),
-                     qPrintable(name));
-        QStringList stored;
-        QVERIFY(readBack(path, stored).isEmpty());
+        startRemovesLeftovers(dir.path(), path);
     }
 };
 
