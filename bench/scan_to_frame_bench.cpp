@@ -5,9 +5,9 @@
 // network's usual failure). Reported as counters: median and 95th percentile in milliseconds.
 #include "nelvo_pos_app.h"
 #include "services/api_client.h"
-#include "services/fixed_device_info.h"
-#include "services/memory_credential_store.h"
-#include "services/memory_settings_store.h"
+#include "fixed_device_info.h"
+#include "memory_credential_store.h"
+#include "memory_settings_store.h"
 #include "state/auth_state.h"
 #include "state/pos_state.h"
 

@@ -2,10 +2,10 @@
 #include "json_literal.h"
 #include "models/data_error.h"
 #include "services/device_ids.h"
-#include "services/fixed_device_info.h"
+#include "scripted_session.h"
 #include "services/ini_settings_store.h"
-#include "services/memory_credential_store.h"
-#include "services/memory_settings_store.h"
+#include "memory_credential_store.h"
+#include "memory_settings_store.h"
 #include "state/auth_state.h"
 #include "test_http_server.h"
 
@@ -25,23 +25,15 @@ const QByteArray kUser = j("{'user':{'id':7,'name':'Kantin "
                            "'Atatürk Lisesi Kantini'}}");
 
 // A session against a scripted server, with in-memory stores that the test fills first.
-struct Fixture {
-    TestHttpServer server;
-    MemorySettingsStore settings;
-    MemoryCredentialStore credentials;
-    FixedDeviceInfo device;
-    std::unique_ptr<AuthState> auth;
+struct Fixture : ScriptedSession {
     std::unique_ptr<QSignalSpy> changes;
 
     Fixture() {
-        server.start();
         device.description = {QStringLiteral("{M-1}"), QStringLiteral("kasa1.okul.local")};
     }
 
     void start(std::chrono::milliseconds heartbeat = 1h) {
-        auth = std::make_unique<AuthState>(
-            settings, credentials, device,
-            AuthState::Options{server.baseUrl(), heartbeat, ApiTimeouts{2000ms, 3000ms}});
+        startSession({.heartbeat = heartbeat});
         changes = std::make_unique<QSignalSpy>(auth.get(), &AuthState::changed);
     }
 
@@ -80,8 +72,13 @@ private slots:
         QVERIFY(!f.auth->user());
         QVERIFY(!f.auth->locked());
         QVERIFY(!f.auth->heartbeatRunning());
-        QTest::qWait(50);
-        QCOMPARE(f.server.requests().size(), 0);
+        // The first request the server ever sees is the pairing's.
+        f.server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Kod geçersiz.'}")));
+        f.auth->startActivate(QStringLiteral("123456"));
+        QTRY_VERIFY(!f.server.requests().isEmpty());
+        QTRY_VERIFY(!f.auth->loading());
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.requests()[0].path, QByteArray("/api/pos/activate"));
     }
 
     void storedTokenRestoresTheUser() {

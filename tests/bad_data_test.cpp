@@ -10,7 +10,7 @@
 #include "models/user_session.h"
 #include "services/api_client.h"
 #include "services/ini_settings_store.h"
-#include "services/memory_settings_store.h"
+#include "memory_settings_store.h"
 #include "services/offline_cash_queue.h"
 #include "support/json_text.h"
 

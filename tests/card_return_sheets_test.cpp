@@ -3,6 +3,7 @@
 #include "screens/return_dialog.h"
 #include "screens/rfid_checkout_dialog.h"
 #include "widgets/rfid_pulse_canvas.h"
+#include "window_driver.h"
 
 #include <QTest>
 
@@ -93,8 +94,8 @@ private slots:
         QCOMPARE(f.dialog.pulseState(), int(RfidPulseCanvas::Error));
         QCOMPARE(f.pos->itemCount(), 1); // the cart stays
         f.dialog.submit(u"04C1D2E3"_qs); // not while the failure shows
-        QTest::qWait(50);
-        QCOMPARE(f.server.requests().size(), 1);
+        QVERIFY(!f.dialog.processing());
+        QCOMPARE(f.dialog.phase(), u"err"_qs);
 
         QSignalSpy reset(&f.dialog, &RfidCheckoutDialog::captureResetRequested);
         f.dialog.retry();
@@ -102,6 +103,11 @@ private slots:
         QCOMPARE(f.dialog.phase(), u"wait"_qs);
         QCOMPARE(f.dialog.title(), u"Kart Okutun"_qs);
         QCOMPARE(f.dialog.errorMessage(), QString());
+        // The retry's sale is the second request: the reading during the failure sent none.
+        f.answer(200, j("{'sale':{'total':12.5}}"));
+        f.dialog.submit(u"04C1D2E3"_qs);
+        QTRY_COMPARE(f.dialog.phase(), u"ok"_qs);
+        QCOMPARE(f.paths().count("/api/pos/checkout"), 2);
     }
 
     // Closed while the sale is out: the sale completes, nothing more is shown.
@@ -111,7 +117,7 @@ private slots:
         f.dialog.submit(u"04A1B2C3"_qs);
         f.dialog.close();
         QTRY_COMPARE(f.pos->itemCount(), 0);
-        QTest::qWait(50);
+        QVERIFY(drainQueuedCalls());
         QCOMPARE(f.dialog.phase(), u"wait"_qs);
     }
 

@@ -1,11 +1,11 @@
 #include "dev_server_fixture.h"
 #include "nelvo_pos_app.h"
-#include "services/fixed_device_info.h"
-#include "services/memory_credential_store.h"
-#include "services/memory_settings_store.h"
+#include "fixed_device_info.h"
+#include "memory_credential_store.h"
+#include "memory_settings_store.h"
 #include "state/auth_state.h"
 #include "state/pos_state.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 
 #include <QAccessible>
 #include <QQmlEngine>
@@ -21,16 +21,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The terminal paired with the development backend and its demo data, on the sales screen.
-// Card readings are typed into the window as the reader types them.
-struct DemoTerminal {
+struct DemoSession {
     DevServerFixture backend;
     MemorySettingsStore settings;
     MemoryCredentialStore credentials;
     FixedDeviceInfo device;
     std::unique_ptr<AuthState> auth;
-    QQuickView view;
+};
 
+// The terminal paired with the development backend and its demo data, on the sales screen.
+// Card readings are typed into the window as the reader types them. The window is the later
+// base: it goes before the session it shows.
+struct DemoTerminal : DemoSession, WindowDriver {
     DemoTerminal() {
         auth = std::make_unique<AuthState>(
             settings, credentials, device,
@@ -42,15 +44,7 @@ struct DemoTerminal {
             qFatal("no window");
         QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());
     }
-
-    QQuickItem* find(const char* name) { return findVisible(view.contentItem(), QString::fromLatin1(name)); }
-    QString text(const char* name) { return find(name)->property("text").toString(); }
     PosState* pos() { return find("posScreen")->property("posState").value<PosState*>(); }
-    void tap(const char* name) {
-        QTRY_VERIFY2(find(name), name);
-        QTest::qWait(30);
-        nelvo::test::tap(view, find(name));
-    }
     void read(const QString& card) {
         typeText(&view, card);
         QTest::keyClick(&view, Qt::Key_Return);
@@ -158,8 +152,7 @@ private slots:
         QTRY_VERIFY((QMetaObject::invokeMethod(lines, "itemAtIndex",
                                                Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0)),
                      first != nullptr));
-        QTest::qWait(50);
-        nelvo::test::tap(t.view, findVisible(first, QStringLiteral("lineCheck")));
+        t.tap(findVisible(first, QStringLiteral("lineCheck")));
         QTRY_VERIFY(t.find("returnSave")->isEnabled());
         QVERIFY(t.text("returnTotal") != u"₺0,00"_qs);
         const QString refund = t.text("returnTotal");

@@ -3,7 +3,7 @@
 #include "nelvo_pos_app.h"
 #include "screens/demo_request_dialog.h"
 #include "test_http_server.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "dev_server_fixture.h"
 #include "json_literal.h"
 #include "services/api_client.h"
-#include "services/memory_settings_store.h"
+#include "memory_settings_store.h"
 #include "state/pos_state.h"
 
 #include <future>

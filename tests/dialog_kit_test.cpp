@@ -1,5 +1,5 @@
 #include "nelvo_pos_app.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -9,14 +9,13 @@
 
 Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 
-using nelvo::test::findVisible;
+
+using namespace nelvo::test;
 
 namespace {
 
 // The harness in a real window of the given size.
-struct Harness {
-    QQuickView view;
-
+struct Harness : WindowDriver {
     explicit Harness(QSize size = {1366, 768}) {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -28,16 +27,12 @@ struct Harness {
     }
 
     QObject* root() const { return view.rootObject(); }
-    QQuickItem* find(const char* name) const {
-        return findVisible(view.contentItem(), QString::fromLatin1(name));
-    }
     void call(const char* method, QVariant arg = {}) {
         if (arg.isValid())
             QMetaObject::invokeMethod(root(), method, Q_ARG(QVariant, arg));
         else
             QMetaObject::invokeMethod(root(), method);
     }
-    void tap(QQuickItem* item) { nelvo::test::tap(view, item); }
     void tapOutside() { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(3, 3)); }
     void escape() { QTest::keyClick(&view, Qt::Key_Escape); }
 };
@@ -94,7 +89,8 @@ private slots:
         QTRY_VERIFY(h.find("alertOkButton"));
         h.tapOutside();
         h.escape();
-        QTest::qWait(100);
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(drawFrame(h.view));
         QVERIFY(h.find("posAlertCard"));
         QCOMPARE(h.root()->property("alertsClosed").toInt(), 0);
         h.tap(h.find("alertOkButton"));

@@ -1,7 +1,7 @@
 #include "json_literal.h"
 #include "models/data_error.h"
 #include "services/ini_settings_store.h"
-#include "services/memory_settings_store.h"
+#include "memory_settings_store.h"
 #include "services/offline_cash_queue.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "services/offline_cash_queue.h"
 #include "services/refused_cash_sales.h"
 #include "state/pos_state.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 
 #include <QDir>
 #include <QFile>

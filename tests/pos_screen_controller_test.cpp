@@ -1,6 +1,6 @@
 #include "await_task.h"
 #include "sales_fixture.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 #include "screens/pos_screen_controller.h"
 #include "services/offline_cash_queue.h"
 #include "state/pos_state.h"

@@ -6,7 +6,7 @@
 #include "services/refused_cash_sales.h"
 #include "state/pos_state.h"
 #include "widgets/responsive.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 
 #include <QAccessible>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "nelvo_pos_app.h"
 #include "services/image_cache.h"
 #include "test_http_server.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 #include "widgets/rfid_pulse_canvas.h"
 
 #include <QFile>
@@ -102,7 +102,8 @@ private slots:
         Scene s(fieldScene(false));
         QQuickItem* field = s.find("field");
         QQuickItem* other = s.find("other");
-        QTest::qWait(100);
+        QVERIFY(drawFrame(s.view));
+        QVERIFY(drainQueuedCalls());
         QVERIFY(!field->hasActiveFocus());
 
         other->forceActiveFocus();
@@ -110,7 +111,8 @@ private slots:
         QVERIFY(field->hasActiveFocus());
         // It does not take the focus back by itself.
         other->forceActiveFocus();
-        QTest::qWait(50);
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(drawFrame(s.view));
         QVERIFY(!field->hasActiveFocus());
         // A tap gives it the focus; a second tap keeps it.
         const QPoint onField = field->mapToScene(QPointF(0, 0)).toPoint();
@@ -163,13 +165,12 @@ private slots:
         const auto ringPixels = [](const QByteArray& qml) {
             Scene s(qml);
             auto* canvas = s.find("pulse")->property("canvas").value<RfidPulseCanvas*>();
-            // The value moves by about 0.03 meanwhile: the second ring stays in the band below.
-            QTest::qWait(50);
             const QImage frame = s.view.grabWindow();
-            // The second ring sits at 0.85 × size / 2 from the centre while v is near 0.
+            // Whatever the animation's value, one of the two rings is in the band from the
+            // shadow's edge (64) to the largest ring (97), at an opacity of 0.12 or more.
             const QPoint centre(100 + 84, 100 + 84);
             int darkest = 255;
-            for (int dx = 68; dx <= 76; ++dx)
+            for (int dx = 64; dx <= 98; ++dx)
                 darkest = std::min(darkest, qGray(frame.pixel(centre + QPoint(dx, 0))));
             return std::pair(canvas->running(), darkest);
         };
@@ -257,7 +258,7 @@ private slots:
                     .replace("WIDTH", QByteArray::number(width))
                     .replace("MAX", QByteArray::number(maxTile)));
         auto* grid = s.find("grid");
-        QTest::qWait(20);
+        QVERIFY(drawFrame(s.view));
         QQuickItem* last = nullptr;
         QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
                                   Q_ARG(int, columns - 1));

@@ -1,13 +1,9 @@
 #include "await_task.h"
 #include "json_literal.h"
 #include "nelvo_pos_app.h"
-#include "services/fixed_device_info.h"
-#include "services/memory_credential_store.h"
-#include "services/memory_settings_store.h"
-#include "state/auth_state.h"
+#include "scripted_session.h"
 #include "state/pos_state.h"
-#include "test_http_server.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -45,31 +41,18 @@ public slots:
 };
 
 // The root in a real window against a scripted server.
-struct RootFixture {
-    TestHttpServer server;
-    MemorySettingsStore settings;
-    MemoryCredentialStore credentials;
-    FixedDeviceInfo device;
-    std::unique_ptr<AuthState> auth;
-    std::unique_ptr<QQuickView> view;
-
-    RootFixture() { server.start(); }
-
+struct RootFixture : ScriptedSession, WindowDriver {
     void start() {
-        auth = std::make_unique<AuthState>(
-            settings, credentials, device,
-            AuthState::Options{server.baseUrl(), 1h, ApiTimeouts{2000ms, 3000ms}});
-        AuthState::setInstance(auth.get());
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(1366, 768);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
-        QVERIFY2(view->status() == QQuickView::Ready,
-                 qPrintable(view->errors().value(0).toString()));
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QQmlExpression kit(view->engine()->contextForObject(view->rootObject()), view->rootObject(),
+        startSession();
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1366, 768);
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+        QVERIFY2(view.status() == QQuickView::Ready,
+                 qPrintable(view.errors().value(0).toString()));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQmlExpression kit(view.engine()->contextForObject(view.rootObject()), view.rootObject(),
                            QStringLiteral("PosDialogs"));
         counter.dialogs = kit.evaluate().value<QObject*>();
         QVERIFY(counter.dialogs);
@@ -78,7 +61,7 @@ struct RootFixture {
     }
 
     int opened() const { return counter.opens; }
-    QString page() const { return view->rootObject()->property("page").toString(); }
+    QString page() const { return view.rootObject()->property("page").toString(); }
     bool noticeVisible() const { return find("posAlertCard") != nullptr; }
     QList<QObject*> openDialogs() const {
         QList<QObject*> list;
@@ -86,12 +69,6 @@ struct RootFixture {
             list.append(dialog.value<QObject*>());
         return list;
     }
-
-    QQuickItem* find(const char* name) const {
-        return findVisible(view->contentItem(), QString::fromLatin1(name));
-    }
-
-    void tap(QQuickItem* item) { nelvo::test::tap(*view, item); }
 
     DialogCounter counter;
 };
@@ -145,8 +122,8 @@ private slots:
 
         // Neither Escape nor a tap beside it closes the notice.
         QTRY_VERIFY(f.openDialogs().first()->property("opened").toBool());
-        QTest::keyClick(f.view.get(), Qt::Key_Escape);
-        QTest::mouseClick(f.view.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(&f.view, Qt::Key_Escape);
+        QTest::mouseClick(&f.view, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(drainQueuedCalls());
         // A closing dialog stays drawn through its exit transition: ask whether it is closing.
         QVERIFY(f.noticeVisible());

@@ -4,6 +4,8 @@
 #include "support/money.h"
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
 
 using namespace nelvo;
@@ -157,16 +159,36 @@ private slots:
         QCOMPARE(reset.size(), 1);
     }
 
-    void discountProperties() {
+    // What the cart panel binds to follows every change of the discount: a binding that missed
+    // a notification would leave the old discount on the screen.
+    void discountBindingsFollow() {
         PosFixture f;
-        QCOMPARE(f.pos->discountActive(), false);
+        f.route({{"/api/pos/favorites", ScriptedReply::json(200, salesFavorites())}});
+        await(f.pos->loadFavorites());
+        f.pos->addProductById(4); // Simit, 12,50: 25 in all
+        f.pos->addProductById(4);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(import QtQml
+            QtObject {
+                property QtObject s
+                readonly property string shown: s.discountActive
+                    ? s.discountType + " " + s.discountValue + " " + s.discountNote + " "
+                      + s.discountAmount + " " + s.total
+                    : "none " + s.total
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> panel(
+            component.createWithInitialProperties({{"s", QVariant::fromValue(f.pos.get())}}));
+        QVERIFY2(panel, qPrintable(component.errorString()));
+        const auto shown = [&] { return panel->property("shown").toString(); };
+        QCOMPARE(shown(), u"none 25"_qs);
         f.pos->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
-        QCOMPARE(f.pos->property("discountActive").toBool(), true);
-        QCOMPARE(f.pos->property("discountType").toString(), u"percent"_qs);
-        QCOMPARE(f.pos->property("discountValue").toDouble(), 10.0);
-        QCOMPARE(f.pos->property("discountNote").toString(), u"Öğretmen"_qs);
+        QCOMPARE(shown(), u"percent 10 Öğretmen 2.5 22.5"_qs);
+        f.pos->applyDiscount(QStringLiteral("amount"), 2.5, QString());
+        QCOMPARE(shown(), u"amount 2.5  2.5 22.5"_qs);
         f.pos->applyDiscount(QStringLiteral("amount"), 0, QString());
-        QCOMPARE(f.pos->property("discountActive").toBool(), false);
+        QCOMPARE(shown(), u"none 25"_qs);
     }
 
     void formatDiscountValue_data() {

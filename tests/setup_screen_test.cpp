@@ -1,12 +1,8 @@
 #include "json_literal.h"
 #include "nelvo_pos_app.h"
 #include "screens/setup_code.h"
-#include "services/fixed_device_info.h"
-#include "services/memory_credential_store.h"
-#include "services/memory_settings_store.h"
-#include "state/auth_state.h"
-#include "test_http_server.h"
-#include "view_fixture.h"
+#include "scripted_session.h"
+#include "window_driver.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -14,7 +10,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <optional>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
@@ -27,35 +25,17 @@ namespace {
 
 // The unpaired terminal's root in a window of the given size, against a scripted server that
 // refuses every code.
-struct SetupFixture {
-    TestHttpServer server;
-    MemorySettingsStore settings;
-    MemoryCredentialStore credentials;
-    FixedDeviceInfo device;
-    std::unique_ptr<AuthState> auth;
-    QQuickView view;
-
+struct SetupFixture : ScriptedSession, WindowDriver {
     explicit SetupFixture(QSize size = {1366, 768}) {
-        server.start();
         server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Kurulum kodu geçersiz.'}")));
-        auth = std::make_unique<AuthState>(settings, credentials, device,
-                                           AuthState::Options{server.baseUrl(), 1h, ApiTimeouts{}});
-        AuthState::setInstance(auth.get());
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(size);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
-        view.show();
-        if (!QTest::qWaitForWindowExposed(&view))
+        startSession({1h, ApiTimeouts{}, {}});
+        if (!showRoot(view, size))
             qFatal("no window");
         QTRY_VERIFY(find("setupCode"));
         QTRY_VERIFY(find("setupCode")->hasActiveFocus());
     }
 
-    QQuickItem* find(const char* name) {
-        return findVisible(view.contentItem(), QString::fromLatin1(name));
-    }
-    QString code() { return find("setupCode")->property("text").toString(); }
+    QString code() { return text("setupCode"); }
     QList<QByteArray> codesSent() const {
         QList<QByteArray> codes;
         for (const RecordedRequest& r : server.requests())
@@ -99,9 +79,15 @@ private slots:
         typeText(&f.view, QStringLiteral("12345"));
         QCOMPARE(f.code(), QStringLiteral("12345"));
         QTest::keyClick(&f.view, Qt::Key_Return);
-        tap(f.view, f.find("setupSubmit"));
-        QTest::qWait(150);
-        QCOMPARE(f.server.requests().size(), 0);
+        f.tap(f.find("setupSubmit"));
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(!f.auth->loading());
+        // The sixth digit sends the first code: nothing went out before it.
+        f.tap(f.find("setupCode"));
+        QTRY_VERIFY(f.find("setupCode")->hasActiveFocus());
+        QTest::keyClick(&f.view, Qt::Key_End);
+        f.type(QStringLiteral("6"));
+        QTRY_COMPARE(f.codesSent(), QList<QByteArray>{"123456"});
     }
 
     void lettersNeverEnter() {
@@ -115,7 +101,16 @@ private slots:
         typeText(&f.view, QStringLiteral("12345"));
         // Where the card stands just before the sixth digit brings the error.
         QTRY_COMPARE(f.code(), QStringLiteral("12345"));
-        const QPointF before = f.find("setupCard")->mapToScene(QPointF(0, 0));
+        QVERIFY(drawFrame(f.view));
+        const QPointer<QQuickItem> firstCard = f.find("setupCard");
+        const QPointF before = firstCard->mapToScene(QPointF(0, 0));
+        // Where the new screen's card is drawn in its first frame: it must not jump later.
+        std::optional<QPointF> firstDrawn;
+        QObject::connect(&f.view, &QQuickWindow::frameSwapped, &f.view, [&] {
+            QQuickItem* card = f.find("setupCard");
+            if (!firstDrawn && card && !firstCard && f.find("setupError"))
+                firstDrawn = card->mapToScene(QPointF(0, 0));
+        });
         typeText(&f.view, QStringLiteral("6"));
         QTRY_COMPARE(f.codesSent(), QList<QByteArray>{"123456"});
         // A new setup screen: empty, focused, the server's message in red.
@@ -124,7 +119,10 @@ private slots:
         QCOMPARE(f.find("setupError")->property("color").value<QColor>(), QColor(0xBA, 0x1A, 0x1A));
         QTRY_VERIFY(f.find("setupCode") && f.find("setupCode")->hasActiveFocus());
         QCOMPARE(f.code(), QString());
-        // The card keeps its place with the message.
+        // The card keeps its place with the message, from the first frame on.
+        QTRY_VERIFY(firstDrawn);
+        QCOMPARE(*firstDrawn, before);
+        QVERIFY(drawFrame(f.view));
         QCOMPARE(f.find("setupCard")->mapToScene(QPointF(0, 0)), before);
     }
 
@@ -210,13 +208,13 @@ private slots:
 
     void applicationButtonOpensTheForm() {
         SetupFixture f;
-        tap(f.view, f.find("applyButton"));
+        f.tap(f.find("applyButton"));
         QTRY_VERIFY(f.find("demoRequestCard"));
         // The icon-only close button is named for screen readers and UI automation.
         QAccessibleInterface* close = QAccessible::queryAccessibleInterface(f.find("closeForm"));
         QVERIFY(close);
         QCOMPARE(close->text(QAccessible::Name), u"Kapat"_qs);
-        tap(f.view, f.find("closeForm"));
+        f.tap(f.find("closeForm"));
         QTRY_VERIFY(!f.find("demoRequestCard"));
         // A code typed or scanned next lands in the code field again.
         QTRY_VERIFY(f.find("setupCode")->hasActiveFocus());

@@ -1,7 +1,7 @@
 #include "nelvo_pos_app.h"
 #include "screens/startup_check.h"
 #include "services/ini_settings_store.h"
-#include "view_fixture.h"
+#include "window_driver.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -128,6 +128,7 @@ Item {
             TextField {
                 id: codeField
                 objectName: "setupCode"
+                Accessible.name: "Kurulum kodu"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 64
                 focus: true
@@ -218,7 +219,11 @@ Item {
                 // Reached by Tab; a tap leaves the keyboard with the code field, and it goes
                 // back there afterwards.
                 focusPolicy: Qt.TabFocus
-                onClicked: DemoRequestSheet.showDemoRequestSheet(screen, () => codeField.forceActiveFocus())
+                // The screen may be gone by the time the sheet closes (a pairing from elsewhere).
+                onClicked: DemoRequestSheet.showDemoRequestSheet(screen, () => {
+                    if (codeField)
+                        codeField.forceActiveFocus()
+                })
             }
         }
     }

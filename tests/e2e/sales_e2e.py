@@ -123,19 +123,27 @@ class Terminal:
     def shows(self, name):
         return self.find(name) is not None
 
+    def has_focus(self, name):
+        node = self.find(name)
+        try:
+            return node is not None and node.getState().contains(pyatspi.STATE_FOCUSED)
+        except Exception:
+            return False
+
     def press(self, name):
         """Taps the button: found through the accessibility tree, clicked where it is drawn."""
         button = wait_for("the button " + name,
                           lambda: self.find(name, pyatspi.ROLE_PUSH_BUTTON))
         component = button.queryComponent()
 
+        seen = []
+
         def settled():
-            # Dialogs scale in: wait until the button stays where it is.
-            first = component.getExtents(pyatspi.DESKTOP_COORDS)
-            time.sleep(0.1)
+            # Dialogs scale in: wait until two readings in a row find the button in one place.
             box = component.getExtents(pyatspi.DESKTOP_COORDS)
-            same = (first.x, first.y, first.width, first.height) == (
-                box.x, box.y, box.width, box.height)
+            now = (box.x, box.y, box.width, box.height)
+            same = seen and seen[-1] == now
+            seen.append(now)
             return box if same and box.width > 0 else None
 
         box = wait_for("the button %s to settle" % name, settled)
@@ -165,13 +173,13 @@ def main():
     terminal = Terminal()
     try:
         # Pairing with the setup code, typed.
-        wait_for("the setup screen", lambda: terminal.shows("Kurulumu tamamla"))
-        time.sleep(0.5)
+        wait_for("the setup code field to take the keys",
+                 lambda: terminal.has_focus("Kurulum kodu"))
         terminal.type("123456")
         wait_for("the sales screen", lambda: terminal.shows("Nakit"), 30)
 
         # A scan, and cash online.
-        time.sleep(1.0)
+        wait_for("the scan field to take the keys", lambda: terminal.has_focus("Barkod okuyucu"))
         terminal.type("8690000000011")
         wait_for("Çay in the cart", lambda: terminal.shows("1 ürün"))
         terminal.press("Nakit")
@@ -202,9 +210,16 @@ def main():
         wait_for("the pill gone", lambda: not terminal.shows("Kuyruk: 2")
                  and not terminal.shows("Kuyruk: 1"))
         wait_for("online again", lambda: terminal.shows("Çevrimiçi"))
-        time.sleep(1.0)
+
+        # One more sale online: once it has arrived, nothing of the queue is still on its way.
+        terminal.type("8690000000011")
+        wait_for("Çay in the cart again", lambda: terminal.shows("1 ürün"))
+        terminal.press("Nakit")
+        terminal.press("Nakit onayla")
+        wait_for("the last sale", lambda: len(cash_sales()) >= len(before) + 4)
+        wait_for("the empty cart at last", lambda: terminal.shows("Henüz ürün yok"))
         sales = cash_sales()
-        assert len(sales) == len(before) + 3, sales
+        assert len(sales) == len(before) + 4, sales
         assert len(set(sales)) == len(sales), "a sale arrived twice: %s" % sales
         print("e2e: %d cash sales arrived, each once" % (len(sales) - len(before)))
     except Exception:

@@ -3,7 +3,7 @@
 #include "await_task.h"
 #include "json_literal.h"
 #include "services/api_client.h"
-#include "services/memory_settings_store.h"
+#include "memory_settings_store.h"
 #include "state/pos_state.h"
 #include "test_http_server.h"
 

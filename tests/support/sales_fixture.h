@@ -1,13 +1,8 @@
 #pragma once
 
 #include "json_literal.h"
-#include "services/api_client.h"
 #include "sales_data.h"
-#include "services/fixed_device_info.h"
-#include "services/memory_credential_store.h"
-#include "services/memory_settings_store.h"
-#include "state/auth_state.h"
-#include "test_http_server.h"
+#include "scripted_session.h"
 
 #include <QMap>
 #include <QTest>
@@ -17,12 +12,7 @@ namespace nelvo::test {
 // A paired terminal's session against a scripted backend: the user, the catalog with its
 // quick-sale list (starring moves products in and out of it), barcode look-ups, and cash
 // sales. `down` makes every request fail as an unreachable server; `replies` overrides a path.
-struct SalesBackend {
-    TestHttpServer server;
-    MemorySettingsStore settings;
-    MemoryCredentialStore credentials;
-    FixedDeviceInfo device;
-    std::unique_ptr<AuthState> auth;
+struct SalesBackend : ScriptedSession {
     bool down = false;
     QMap<QByteArray, ScriptedReply> replies;
     int cashSales = 0;
@@ -49,7 +39,6 @@ struct SalesBackend {
         catalog["products"].push_back(Json::parse(
             j("{'id':16,'name':'Kek','price':7,'stock':40,'min_stock':5,"
               "'barcode':'su-16','category_id':3}").toStdString()));
-        server.start();
         server.setHandler([this](const RecordedRequest& request) { return answer(request); });
         credentials.setToken(QStringLiteral("tok"));
     }
@@ -57,11 +46,7 @@ struct SalesBackend {
     // The session, restored from the stored token; waits until it is signed in.
     void signIn() {
         using namespace std::chrono_literals;
-        auth = std::make_unique<AuthState>(
-            settings, credentials, device,
-            AuthState::Options{server.baseUrl(), heartbeat, ApiTimeouts{1500ms, 1500ms},
-                               listCachePath});
-        AuthState::setInstance(auth.get());
+        startSession({heartbeat, ApiTimeouts{1500ms, 1500ms}, listCachePath});
         QTRY_VERIFY(auth->hasUser());
     }
 

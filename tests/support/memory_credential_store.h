@@ -1,6 +1,6 @@
 #pragma once
 
-#include "credential_store.h"
+#include "services/credential_store.h"
 
 namespace nelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings_store.h"
+#include "services/settings_store.h"
 
 #include <QHash>
 

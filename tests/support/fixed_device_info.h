@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device_info.h"
+#include "services/device_info.h"
 
 namespace nelvo {
 
