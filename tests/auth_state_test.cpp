@@ -33,7 +33,9 @@ struct Fixture : ScriptedSession {
     }
 
     void start(std::chrono::milliseconds heartbeat = 1h) {
-        startSession({.heartbeat = heartbeat});
+        Options options;
+        options.heartbeat = heartbeat;
+        startSession(options);
         changes = std::make_unique<QSignalSpy>(auth.get(), &AuthState::changed);
     }
 
