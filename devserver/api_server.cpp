@@ -388,6 +388,12 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             [&db, &faults, options, handler](const httplib::Request& req, httplib::Response& res) {
                 if (const int latency = faults.latencyMs.load(); latency > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+                if (faults.pause.load()) {
+                    std::unique_lock hold(faults.released.mutex);
+                    ++faults.holding;
+                    faults.released.changed.wait(hold, [&faults] { return !faults.pause.load(); });
+                    --faults.holding;
+                }
                 if (faults.drop.load()) {
                     std::unique_lock hold(faults.released.mutex);
                     ++faults.holding;

@@ -19,7 +19,8 @@ struct Faults {
     std::atomic<bool> unavailable{false}; // 503 to everything
     std::atomic<int> latencyMs{0};        // added before every answer
     std::atomic<bool> drop{false};        // no answer at all: the request is held, then closed
-    std::atomic<int> holding{0};          // requests held by `drop` right now
+    std::atomic<bool> pause{false};       // answers wait until it is off, then go out as usual
+    std::atomic<int> holding{0};          // requests held by `drop` or `pause` right now
 
     // Wakes held requests. Notifies under the mutex the held requests wait on, so a change of
     // `drop` made between a request's look at it and its wait is never missed.
@@ -36,6 +37,13 @@ struct Faults {
         {
             std::lock_guard lock(released.mutex);
             drop = on;
+        }
+        released.changed.notify_all();
+    }
+    void setPause(bool on) {
+        {
+            std::lock_guard lock(released.mutex);
+            pause = on;
         }
         released.changed.notify_all();
     }

@@ -33,7 +33,7 @@ struct Fixture : ScriptedSession {
     }
 
     void start(std::chrono::milliseconds heartbeat = 1h) {
-        Options options;
+        SessionOptions options;
         options.heartbeat = heartbeat;
         startSession(options);
         changes = std::make_unique<QSignalSpy>(auth.get(), &AuthState::changed);
@@ -264,15 +264,20 @@ private slots:
         Fixture f;
         f.startPaired();
         f.server.setHandler([](const RecordedRequest& r) {
-            return r.path == "/api/pos/me" ? ScriptedReply::json(200, kUser, 400)
+            return r.path == "/api/pos/me" ? ScriptedReply::json(200, kUser)
                                            : ScriptedReply::json(401, "{}");
         });
+        // The check's reply waits until the session has ended.
+        f.server.setHolding(true);
         auto check = f.auth->checkSession();
+        QVERIFY(f.server.waitForRequests(2));
+        f.server.setHolding(false);
         try {
             await(f.auth->client().post("/api/pos/barcode", Json::object()));
         } catch (const ApiException&) {
         }
         await(f.auth->acknowledgeLockAndLogout());
+        QCOMPARE(f.server.releaseHeld(), 1);
         await(std::move(check));
         QVERIFY(!f.auth->user());
     }

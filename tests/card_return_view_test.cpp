@@ -1,8 +1,6 @@
 #include "dev_server_fixture.h"
+#include "scripted_session.h"
 #include "nelvo_pos_app.h"
-#include "fixed_device_info.h"
-#include "memory_credential_store.h"
-#include "memory_settings_store.h"
 #include "state/auth_state.h"
 #include "state/pos_state.h"
 #include "window_driver.h"
@@ -21,23 +19,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct DemoSession {
+struct DemoBackend {
     DevServerFixture backend;
-    MemorySettingsStore settings;
-    MemoryCredentialStore credentials;
-    FixedDeviceInfo device;
-    std::unique_ptr<AuthState> auth;
 };
 
 // The terminal paired with the development backend and its demo data, on the sales screen.
-// Card readings are typed into the window as the reader types them. The window is the later
-// base: it goes before the session it shows.
-struct DemoTerminal : DemoSession, WindowDriver {
+// Card readings are typed into the window as the reader types them. The backend outlives the
+// session, and the session the window.
+struct DemoTerminal : DemoBackend, SessionStores, WindowDriver {
     DemoTerminal() {
-        auth = std::make_unique<AuthState>(
-            settings, credentials, device,
-            AuthState::Options{backend.baseUrl(), 1h, ApiTimeouts{3000ms, 3000ms}});
-        AuthState::setInstance(auth.get());
+        startSessionAt(backend.baseUrl(), {1h, ApiTimeouts{3000ms, 3000ms}, {}});
         QTRY_VERIFY(!auth->loading());
         QCoro::waitFor(auth->activate(QString::fromLatin1(DevServerFixture::kSetupCode)));
         if (!showRoot(view, {1366, 768}))
@@ -112,14 +103,17 @@ private slots:
         t.scan(QStringLiteral("8690000000011"), 1);
         t.tap("cardButton");
         QTRY_VERIFY(t.find("cardCapture") && t.find("cardCapture")->hasActiveFocus());
-        t.backend.faults.latencyMs = 600;
+        // The sale waits at the backend until the sheet is closed.
+        t.backend.faults.setPause(true);
         t.read(QStringLiteral("04A1B2C3"));
+        QTRY_COMPARE(t.backend.faults.holding.load(), 1);
         QTRY_COMPARE(t.fading("checkoutTitle"), u"Kart okunuyor…"_qs);
         QVERIFY(!t.find("checkoutCancel")->isEnabled());
         QTest::mouseClick(&t.view, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(!t.find("rfidCheckoutSheet"));
+        QCOMPARE(t.pos()->itemCount(), 1);
+        t.backend.faults.setPause(false);
         QTRY_COMPARE(t.pos()->itemCount(), 0);
-        t.backend.faults.latencyMs = 0;
     }
 
     void cardSaleOfflineOpensNothing() {

@@ -10,6 +10,10 @@
 using namespace nelvo;
 using nelvo::test::await;
 
+namespace {
+const QString kSecret = QStringLiteral("nelvo-token-9f2c47e1");
+} // namespace
+
 class CredentialStoreTest : public QObject {
     Q_OBJECT
 private slots:
@@ -40,8 +44,11 @@ private slots:
     // Each service name has its own entry: a demo build never reads or removes the token of
     // the terminal on the same machine.
     void servicesAreKeptApart() {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+            if (qEnvironmentVariableIsSet("NELVO_REQUIRE_KEYRING"))
+                QFAIL("no session bus: the credential store cannot be reached");
             QSKIP("no session bus; run through scripts/test");
+        }
         KeychainCredentialStore terminal(QStringLiteral("Nelvo POS test"),
                                          QStringLiteral("access_token"));
         KeychainCredentialStore demo(QStringLiteral("Nelvo POS test demo"),
@@ -58,10 +65,13 @@ private slots:
     // Without a Secret Service every operation fails as a credential error (which the session
     // shows), and the token is never written anywhere else in its place.
     void noSecretServiceIsAnError() {
+#ifndef Q_OS_LINUX
+        QSKIP("the Secret Service is the Linux credential store");
+#endif
         if (qEnvironmentVariableIsSet("NELVO_NO_SECRET_SERVICE")) {
             KeychainCredentialStore store(QStringLiteral("Nelvo POS test"),
                                           QStringLiteral("access_token"));
-            QVERIFY_THROWS_EXCEPTION(CredentialError, await(store.writeToken("tok")));
+            QVERIFY_THROWS_EXCEPTION(CredentialError, await(store.writeToken(kSecret)));
             QVERIFY_THROWS_EXCEPTION(CredentialError, await(store.readToken()));
             QVERIFY_THROWS_EXCEPTION(CredentialError, await(store.deleteToken()));
             return;
@@ -88,7 +98,7 @@ private slots:
         while (files.hasNext()) {
             QFile file(files.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QVERIFY2(!file.readAll().contains("tok"), qPrintable(file.fileName()));
+            QVERIFY2(!file.readAll().contains(kSecret.toUtf8()), qPrintable(file.fileName()));
         }
     }
 };

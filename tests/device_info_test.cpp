@@ -1,10 +1,9 @@
 #include "services/system_device_info.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <unistd.h>
 
 using namespace nelvo;
 
@@ -36,20 +35,28 @@ private slots:
         QCOMPARE(SystemDeviceInfo(path).describe().machineId, expected);
     }
 
-    // The names the pairing sends are this machine's: its host name as the system gives it
-    // (with the domain, where there is one), and the id systemd gave it.
-    void thisMachinesOwnNames() {
-        char host[256] = {};
-        QCOMPARE(gethostname(host, sizeof host - 1), 0);
-        const QString system = QString::fromLocal8Bit(host);
-        const DeviceDescription d = SystemDeviceInfo().describe();
-        QVERIFY2(d.dnsName == system || d.dnsName.startsWith(system + u'.'), qPrintable(d.dnsName));
-        QVERIFY(!d.dnsName.endsWith(u'.'));
-        if (QFile::exists(QStringLiteral("/etc/machine-id")))
-            QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
-                         .match(d.machineId)
-                         .hasMatch(),
-                     qPrintable(d.machineId));
+    void qualifiedName_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("host and domain") << "kasa1" << "okul.local" << "kasa1.okul.local";
+        QTest::newRow("no domain") << "kasa1" << "" << "kasa1";
+        QTest::newRow("host already qualified") << "kasa1.okul.local" << "okul.local"
+                                                << "kasa1.okul.local";
+        QTest::newRow("no host") << "" << "okul.local" << "";
+    }
+    void qualifiedName() {
+        QFETCH(QString, host);
+        QFETCH(QString, domain);
+        QFETCH(QString, name);
+        QCOMPARE(SystemDeviceInfo::qualifiedName(host, domain), name);
+    }
+
+    // The name the pairing sends is this machine's, as the system names it.
+    void thisMachinesName() {
+        const QString system = QSysInfo::machineHostName();
+        const QString name = SystemDeviceInfo().describe().dnsName;
+        QVERIFY2(name == system || name.startsWith(system + u'.'), qPrintable(name));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "window_driver.h"
 
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -32,6 +33,12 @@ struct Harness : WindowDriver {
             QMetaObject::invokeMethod(root(), method, Q_ARG(QVariant, arg));
         else
             QMetaObject::invokeMethod(root(), method);
+    }
+    // The dialog on top of the kit's stack.
+    QObject* topDialog() const {
+        QQmlExpression top(view.engine()->contextForObject(view.rootObject()), view.rootObject(),
+                           QStringLiteral("PosDialogs.stack[PosDialogs.stack.length - 1]"));
+        return top.evaluate().value<QObject*>();
     }
     void tapOutside() { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(3, 3)); }
     void escape() { QTest::keyClick(&view, Qt::Key_Escape); }
@@ -87,11 +94,14 @@ private slots:
         Harness h;
         h.call("alert", false);
         QTRY_VERIFY(h.find("alertOkButton"));
+        QTRY_VERIFY(h.topDialog() && h.topDialog()->property("opened").toBool());
         h.tapOutside();
         h.escape();
         QVERIFY(drainQueuedCalls());
         QVERIFY(drawFrame(h.view));
+        // A closing dialog stays drawn through its exit transition: ask whether it is closing.
         QVERIFY(h.find("posAlertCard"));
+        QVERIFY(h.topDialog() && h.topDialog()->property("opened").toBool());
         QCOMPARE(h.root()->property("alertsClosed").toInt(), 0);
         h.tap(h.find("alertOkButton"));
         QTRY_COMPARE(h.root()->property("alertsClosed").toInt(), 1);

@@ -94,12 +94,12 @@ private slots:
             if (child->objectName() == u"categoryChip"_qs)
                 chips.append(child);
         QCOMPARE(chips.size(), 3);
-        nelvo::test::tap(f.view, chips[1]);
+        f.tap(chips[1]);
         QTRY_COMPARE(f.find("productGrid")->property("count").toInt(), 3);
         QVERIFY(chips[1]->property("selected").toBool());
         QVERIFY(!all->property("selected").toBool());
         QVERIFY(!chips[0]->property("selected").toBool());
-        nelvo::test::tap(f.view, chips[1]); // again: stays selected
+        f.tap(chips[1]); // again: stays selected
         QVERIFY(chips[1]->property("selected").toBool());
         f.tap("allCategoriesChip");
         QTRY_COMPARE(f.find("productGrid")->property("count").toInt(), 12);

@@ -23,9 +23,7 @@ using namespace nelvo::test;
 namespace {
 
 // A window showing `qml` (a root item), exposed and active.
-struct Scene {
-    QQuickView view;
-
+struct Scene : WindowDriver {
     explicit Scene(const QByteArray& qml, QQmlNetworkAccessManagerFactory* network = nullptr) {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         if (network)
@@ -45,10 +43,6 @@ struct Scene {
             qFatal("window not active");
     }
 
-    template <typename T = QQuickItem>
-    T* find(const char* name) {
-        return view.rootObject()->findChild<T*>(QString::fromLatin1(name));
-    }
     QVariant eval(QObject* scope, const QString& expression) {
         QQmlExpression e(qmlContext(scope), scope, expression);
         return e.evaluate();
@@ -111,8 +105,8 @@ private slots:
         QVERIFY(field->hasActiveFocus());
         // It does not take the focus back by itself.
         other->forceActiveFocus();
-        QVERIFY(drainQueuedCalls());
         QVERIFY(drawFrame(s.view));
+        QVERIFY(drainQueuedCalls());
         QVERIFY(!field->hasActiveFocus());
         // A tap gives it the focus; a second tap keeps it.
         const QPoint onField = field->mapToScene(QPointF(0, 0)).toPoint();

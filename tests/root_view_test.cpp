@@ -44,14 +44,9 @@ public slots:
 struct RootFixture : ScriptedSession, WindowDriver {
     void start() {
         startSession();
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1366, 768);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+        QVERIFY(showRoot(view, {1366, 768}));
         QVERIFY2(view.status() == QQuickView::Ready,
                  qPrintable(view.errors().value(0).toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
         QQmlExpression kit(view.engine()->contextForObject(view.rootObject()), view.rootObject(),
                            QStringLiteral("PosDialogs"));
         counter.dialogs = kit.evaluate().value<QObject*>();

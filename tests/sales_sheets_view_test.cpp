@@ -264,7 +264,7 @@ private slots:
         for (QQuickItem* chip : f.find("catalogAllChip")->parentItem()->childItems())
             if (chip->objectName() == u"catalogChip"_qs && !drinks)
                 drinks = chip;
-        nelvo::test::tap(f.view, drinks);
+        f.tap(drinks);
         QTRY_COMPARE(f.catalogIds(), (QList<qint64>{1, 2, 6, 9, 12, 13, 14}));
         f.typeInto("catalogSearch", QStringLiteral("su"));
         QTRY_COMPARE(f.catalogIds(), (QList<qint64>{6, 9, 13, 14}));
@@ -279,7 +279,7 @@ private slots:
         QTRY_COMPARE(f.catalogIds(), (QList<qint64>{3, 5, 6, 7, 8, 9, 13, 14}));
 
         // The next opening starts afresh.
-        nelvo::test::tap(f.view, drinks);
+        f.tap(drinks);
         f.tap("closeCatalog");
         QTRY_VERIFY(!f.find("catalogGrid"));
         f.openCatalog();
@@ -321,7 +321,7 @@ private slots:
         QTRY_VERIFY(f.onCard(0, "catalogName"));
         QTRY_COMPARE(f.onCard(0, "catalogName")->property("text").toString(), u"Maden Suyu"_qs);
         QCOMPARE(f.onCard(0, "starButton")->property("hint").toString(), u"Hızlı satışa ekle"_qs);
-        nelvo::test::tap(f.view, f.onCard(0, "starButton"));
+        f.tap(f.onCard(0, "starButton"));
         QTRY_COMPARE(f.flash(), u"Eklendi"_qs);
         QTRY_VERIFY(f.onCard(0, "starButton"));
         QTRY_COMPARE(f.onCard(0, "starButton")->property("hint").toString(),
@@ -331,7 +331,7 @@ private slots:
         QTRY_COMPARE(f.find("productGrid")->property("count").toInt(), 13); // the grid behind
         QCOMPARE(f.pos()->favorites().last().name, u"Maden Suyu"_qs);
 
-        nelvo::test::tap(f.view, f.onCard(0, "addToCartButton"));
+        f.tap(f.onCard(0, "addToCartButton"));
         QTRY_VERIFY(!f.find("catalogGrid"));
         QCOMPARE(f.pos()->itemCount(), 1);
         QCOMPARE(f.pos()->cart().first().product.name, u"Maden Suyu"_qs);

@@ -64,15 +64,16 @@ DeviceDescription SystemDeviceInfo::describe() const {
     if (file.open(QIODevice::ReadOnly))
         d.machineId = QString::fromLatin1(file.readAll()).trimmed();
 
-    const QString host = QHostInfo::localHostName();
-    const QString domain = QHostInfo::localDomainName();
-    if (host.isEmpty() || domain.isEmpty() || host.contains(QLatin1Char('.')))
-        d.dnsName = host;
-    else
-        d.dnsName = host + QLatin1Char('.') + domain;
+    d.dnsName = qualifiedName(QHostInfo::localHostName(), QHostInfo::localDomainName());
     return d;
 }
 
 #endif
+
+QString SystemDeviceInfo::qualifiedName(const QString& host, const QString& domain) {
+    if (host.isEmpty() || domain.isEmpty() || host.contains(QLatin1Char('.')))
+        return host;
+    return host + QLatin1Char('.') + domain;
+}
 
 } // namespace nelvo

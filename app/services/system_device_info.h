@@ -12,6 +12,10 @@ public:
     explicit SystemDeviceInfo(QString machineIdFile = QStringLiteral("/etc/machine-id"));
     DeviceDescription describe() const override;
 
+    // The DNS name outside Windows: the host name with its domain, unless the host name
+    // already holds one (has a dot) or there is no domain.
+    static QString qualifiedName(const QString& host, const QString& domain);
+
 private:
     QString m_machineIdFile;
 };

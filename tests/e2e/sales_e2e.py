@@ -124,11 +124,14 @@ class Terminal:
         return self.find(name) is not None
 
     def has_focus(self, name):
-        node = self.find(name)
-        try:
-            return node is not None and node.getState().contains(pyatspi.STATE_FOCUSED)
-        except Exception:
-            return False
+        """Whether the control of that name has the keyboard focus (a label may share it)."""
+        for node in self.nodes():
+            try:
+                if node.name == name and node.getState().contains(pyatspi.STATE_FOCUSED):
+                    return True
+            except Exception:
+                continue
+        return False
 
     def press(self, name):
         """Taps the button: found through the accessibility tree, clicked where it is drawn."""

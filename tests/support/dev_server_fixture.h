@@ -39,8 +39,8 @@ struct DevServerFixture {
     }
 
     ~DevServerFixture() {
-        faults.drop = false;
-        faults.released.notify_all();
+        faults.setDrop(false);
+        faults.setPause(false);
         server.stop();
         thread.join();
     }

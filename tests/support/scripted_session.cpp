@@ -2,20 +2,10 @@
 
 namespace nelvo::test {
 
-ScriptedSession::ScriptedSession() {
-    server.start();
-}
-
-ScriptedSession::~ScriptedSession() {
-    // Before the stores it holds on to.
-    auth.reset();
-}
-
-AuthState& ScriptedSession::startSession(Options options) {
+AuthState& SessionStores::startSessionAt(const QString& baseUrl, SessionOptions options) {
     auth = std::make_unique<AuthState>(
         settings, credentials, device,
-        AuthState::Options{server.baseUrl(), options.heartbeat, options.timeouts,
-                           options.listCachePath});
+        AuthState::Options{baseUrl, options.heartbeat, options.timeouts, options.listCachePath});
     AuthState::setInstance(auth.get());
     return *auth;
 }

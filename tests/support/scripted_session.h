@@ -11,27 +11,35 @@
 
 namespace nelvo::test {
 
-// The terminal's session against a scripted server, with in-memory stores that a test fills
-// before it starts the session.
-struct ScriptedSession {
-    TestHttpServer server;
+struct SessionOptions {
+    std::chrono::milliseconds heartbeat = std::chrono::hours(1);
+    ApiTimeouts timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
+    QString listCachePath;
+};
+
+// The terminal's session over in-memory stores that a test fills before it starts the session,
+// against any backend.
+struct SessionStores {
     MemorySettingsStore settings;
     MemoryCredentialStore credentials;
     FixedDeviceInfo device;
     std::unique_ptr<AuthState> auth;
 
-    struct Options {
-        std::chrono::milliseconds heartbeat = std::chrono::hours(1);
-        ApiTimeouts timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000)};
-        QString listCachePath;
-    };
+    // Starts restoring the stored session against `baseUrl`; QML sees this one.
+    AuthState& startSessionAt(const QString& baseUrl, SessionOptions options);
+};
 
-    ScriptedSession();
-    ~ScriptedSession();
+// A scripted server, listening before the session starts and closed after it ends.
+struct ScriptedServer {
+    TestHttpServer server;
+    ScriptedServer() { server.start(); }
+};
 
-    // Starts restoring the stored session against the server; QML sees this one.
-    AuthState& startSession(Options options);
-    AuthState& startSession() { return startSession(Options{}); }
+// The session against a scripted server.
+struct ScriptedSession : ScriptedServer, SessionStores {
+    AuthState& startSession(SessionOptions options = {}) {
+        return startSessionAt(server.baseUrl(), std::move(options));
+    }
 };
 
 } // namespace nelvo::test
