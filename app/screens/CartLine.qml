@@ -12,10 +12,12 @@ Rectangle {
     required property string name
     required property string priceText
     required property var quantity
+    // Tighter in the compact cart: two lines fit where one did.
+    property bool compact: false
     signal minus()
     signal plus()
 
-    implicitHeight: row.implicitHeight + 16
+    implicitHeight: row.implicitHeight + (compact ? 4 : 16)
     radius: 12
     color: NelvoPosApp.cartLine
     border.width: 1

@@ -28,6 +28,15 @@ Rectangle {
         return posState.discountNote !== "" ? value + " · " + posState.discountNote : value
     }
 
+    component CountLine: Label {
+        objectName: "countLine"
+        text: panel.posState.itemCount !== 0 ? panel.posState.itemCount + " ürün"
+                                             : "Henüz ürün yok"
+        color: NelvoPosApp.onCartMuted
+        font.pixelSize: 14
+        elide: Text.ElideRight
+    }
+
     radius: NelvoPosApp.cardRadius
     gradient: Gradient {
         GradientStop { position: 0; color: NelvoPosApp.cartTop }
@@ -35,20 +44,28 @@ Rectangle {
     }
 
     ColumnLayout {
+        id: column
         anchors.fill: parent
-        anchors.margins: panel.compact ? 12 : 16
-        spacing: panel.compact ? 4 : 8
+        anchors.margins: panel.compact ? 8 : 16
+        spacing: panel.compact ? 2 : 8
 
+        // Compact: the count shares the heading's row, so the lines keep the height.
         RowLayout {
             Layout.fillWidth: true
+            spacing: 10
             Label {
-                Layout.fillWidth: true
+                Layout.fillWidth: !panel.compact
                 text: "Sepet"
-                font.pixelSize: panel.compact ? 19 : 22
+                font.pixelSize: panel.compact ? 18 : 22
                 font.bold: true
                 color: NelvoPosApp.onCart
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
+            }
+            CountLine {
+                visible: panel.compact
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
             }
             Button {
                 id: clearButton
@@ -60,7 +77,7 @@ Rectangle {
                 enabled: panel.hasLines
                 font.capitalization: Font.MixedCase
                 font.pixelSize: 15
-                implicitHeight: panel.compact ? 36 : 44
+                implicitHeight: 44
                 Accessible.name: text
                 contentItem: Label {
                     text: clearButton.text
@@ -78,12 +95,9 @@ Rectangle {
             }
         }
 
-        Label {
-            objectName: "countLine"
-            text: panel.posState.itemCount !== 0 ? panel.posState.itemCount + " ürün"
-                                                 : "Henüz ürün yok"
-            color: NelvoPosApp.onCartMuted
-            font.pixelSize: 14
+        CountLine {
+            visible: !panel.compact
+            Layout.fillWidth: true
         }
 
         ListView {
@@ -92,15 +106,38 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 8
             boundsBehavior: Flickable.StopAtBounds
             model: panel.posState.cart
+            spacing: panel.compact ? 6 : 8
             delegate: CartLine {
                 width: lines.width
+                compact: panel.compact
                 onMinus: panel.posState.dec(productId)
                 onPlus: panel.posState.inc(productId)
             }
             ScrollIndicator.vertical: ScrollIndicator {}
+
+            // The line a scan, a tile or a "+" just added to is brought into view, once the
+            // list has taken the change in.
+            property int changedRow: -1
+            function showChangedRow() {
+                if (changedRow >= 0 && changedRow < count)
+                    positionViewAtIndex(changedRow, ListView.Contain)
+                changedRow = -1
+            }
+            Connections {
+                target: panel.posState.cart
+                function onRowsInserted(parent, first, last) {
+                    lines.changedRow = last
+                    Qt.callLater(lines.showChangedRow)
+                }
+                function onDataChanged(topLeft, bottomRight) {
+                    if (topLeft.row !== bottomRight.row)
+                        return
+                    lines.changedRow = topLeft.row
+                    Qt.callLater(lines.showChangedRow)
+                }
+            }
         }
 
         Rectangle {
@@ -109,11 +146,16 @@ Rectangle {
             color: Qt.rgba(1, 1, 1, 0.16)
         }
 
+        // Compact with a discount: the subtotal heads the discount's row instead of its own.
+        readonly property bool subtotalInDiscountRow: panel.compact && panel.posState.discountActive
+
         TotalsRow {
             objectName: "subtotalRow"
+            visible: !column.subtotalInDiscountRow
             Layout.fillWidth: true
             label: "Ara toplam"
             value: Format.money(panel.posState.subtotal)
+            compact: panel.compact
         }
 
         RowLayout {
@@ -125,14 +167,25 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 0
                 Label {
+                    objectName: "compactSubtotal"
+                    visible: column.subtotalInDiscountRow
+                    Layout.fillWidth: true
+                    text: "Ara toplam " + Format.money(panel.posState.subtotal)
+                    color: NelvoPosApp.onCart
+                    font.pixelSize: 13
+                    elide: Text.ElideRight
+                }
+                Label {
                     text: "İndirim"
+                    visible: !column.subtotalInDiscountRow
                     color: NelvoPosApp.onCart
                     font.pixelSize: 15
                 }
                 Label {
                     objectName: "discountDetail"
                     Layout.fillWidth: true
-                    text: panel.discountDetail()
+                    text: column.subtotalInDiscountRow ? "İndirim " + panel.discountDetail()
+                                                       : panel.discountDetail()
                     color: NelvoPosApp.onCartMuted
                     font.pixelSize: 12
                     elide: Text.ElideRight
@@ -149,7 +202,7 @@ Rectangle {
                 objectName: "removeDiscountButton"
                 iconName: "close"
                 hint: "İndirimi kaldır"
-                diameter: 36
+                diameter: 44
                 onClicked: panel.posState.clearDiscount()
             }
         }
@@ -160,6 +213,7 @@ Rectangle {
             label: "Ödenecek"
             value: Format.money(panel.posState.total)
             bold: true
+            compact: panel.compact
         }
 
         Label {
@@ -179,7 +233,7 @@ Rectangle {
             Layout.preferredHeight: 68
             Layout.maximumHeight: 68
             Layout.fillHeight: false
-            Layout.topMargin: 4
+            Layout.topMargin: panel.compact ? 2 : 4
             spacing: 8
 
             PayButton {

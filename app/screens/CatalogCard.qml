@@ -52,7 +52,8 @@ Rectangle {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 6
+            // Far enough apart that a slightly-off tap on "Sepete" never unstars the product.
+            spacing: 8
             OutlinedButton {
                 objectName: "addToCartButton"
                 Layout.fillWidth: true
@@ -71,7 +72,7 @@ Rectangle {
                 hint: card.isFavorite ? "Hızlı satıştan çıkar" : "Hızlı satışa ekle"
                 Accessible.name: hint + ": " + card.name
                 ink: NelvoPosApp.primary
-                diameter: card.narrow ? 40 : 44
+                diameter: 44
                 onClicked: card.starRequested()
             }
         }

@@ -6,7 +6,9 @@ import NelvoPos
 // Across the screen while the session is offline.
 Rectangle {
     objectName: "offlineBanner"
-    implicitHeight: text.implicitHeight + 20
+    // Smaller type on a narrow window: one line, and the height goes to the cart.
+    property bool compact: false
+    implicitHeight: text.implicitHeight + (compact ? 14 : 20)
     radius: 12
     color: NelvoPosApp.amberContainer
     border.width: 1
@@ -17,13 +19,13 @@ Rectangle {
     Label {
         id: text
         anchors.fill: parent
-        anchors.margins: 10
-        anchors.leftMargin: 16
+        anchors.margins: compact ? 7 : 10
+        anchors.leftMargin: compact ? 12 : 16
         verticalAlignment: Text.AlignVCenter
         text: "Sunucuya bağlanılamadı. Bağlantı gelince oturum otomatik doğrulanır."
         wrapMode: Text.Wrap
         color: "#6b3f00"
-        font.pixelSize: 15
+        font.pixelSize: compact ? 13 : 15
         font.weight: Font.DemiBold
         Accessible.ignored: true
     }

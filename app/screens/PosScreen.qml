@@ -46,8 +46,9 @@ Item {
             spacing: 10
 
             TopBar {
+                id: topBar
                 Layout.fillWidth: true
-                Layout.preferredHeight: 64
+                compact: screen.breakpoint === Responsive.Compact
                 name: AuthState.userName
                 online: AuthState.online
                 pendingCount: screen.posState.pendingCashCount
@@ -60,6 +61,7 @@ Item {
             OfflineBanner {
                 id: offlineBanner
                 visible: AuthState.offline
+                compact: screen.breakpoint === Responsive.Compact
                 Layout.fillWidth: true
             }
 
@@ -130,7 +132,7 @@ Item {
         z: 20
         anchors.horizontalCenter: parent.horizontalCenter
         // Below the top bar and the offline banner, over the panels' headings.
-        y: Responsive.outerMargin(screen.Window.width) + 64 + 10
+        y: Responsive.outerMargin(screen.Window.width) + topBar.height + 10
            + (AuthState.offline ? offlineBanner.height + 10 : 0)
         maxWidth: screen.width - 2 * Responsive.outerMargin(screen.Window.width)
         message: screen.posState.message

@@ -20,7 +20,7 @@ RowLayout {
         iconName: "minus"
         hint: "Azalt: " + stepper.itemName
         ink: NelvoPosApp.primary
-        diameter: 40
+        diameter: 44
         showHint: false
         enabled: stepper.value > 1
         opacity: enabled ? 1 : 0.4
@@ -40,7 +40,7 @@ RowLayout {
         iconName: "plus"
         hint: "Artır: " + stepper.itemName
         ink: NelvoPosApp.primary
-        diameter: 40
+        diameter: 44
         showHint: false
         enabled: stepper.value < stepper.max
         opacity: enabled ? 1 : 0.4

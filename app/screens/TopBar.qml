@@ -4,8 +4,10 @@ import QtQuick.Layouts
 import NelvoPos
 
 // The sales screen's top bar: logo, connection dot, the queued and refused sales' pills (each
-// opens the pending-sales sheet), name, "İade Al", "Ürünler".
-RowLayout {
+// opens the pending-sales sheet), name, "İade Al", "Ürünler". It gives way on a narrow window,
+// never the screen under it: the name pill elides first, the buttons tighten at the compact
+// width, and when one row cannot hold everything the pills and the name go to a second row.
+ColumnLayout {
     id: bar
     objectName: "topBar"
 
@@ -13,68 +15,61 @@ RowLayout {
     property bool online: true
     property int pendingCount: 0
     property int refusedCount: 0
+    // The compact width class: tighter gaps and buttons.
+    property bool compact: false
     signal catalogRequested()
     signal pendingRequested()
     signal returnRequested()
 
-    implicitHeight: 64
-    spacing: 12
-
-    BrandLogo {
-        objectName: "topLogo"
-        Layout.preferredHeight: 56
-        Layout.preferredWidth: 56 * (implicitWidth > 0 ? implicitWidth / Math.max(1, implicitHeight) : 1)
-        Layout.alignment: Qt.AlignVCenter | Qt.AlignLeft
-        sourceSize.height: 112
-        Accessible.role: Accessible.Graphic
-        Accessible.name: NelvoPosApp.title
+    readonly property int gap: compact ? 8 : 12
+    // The name pill never shrinks below this in the first row.
+    readonly property int nameMinimum: 80
+    // The logo, the dot, the spacer and the two buttons.
+    readonly property real coreWidth: logo.Layout.preferredWidth + bar.gap + 14 + bar.gap + bar.gap
+        + returnButton.implicitWidth + bar.gap + catalogButton.implicitWidth
+    // One row with the pills in their long or short form, the name pill at its smallest.
+    function rowWidth(shortened) {
+        return coreWidth
+            + (pendingCount > 0 ? (shortened ? queuePill.shortWidth : queuePill.fullWidth) + gap : 0)
+            + (refusedCount > 0 ? (shortened ? refusedPill.shortWidth : refusedPill.fullWidth) + gap : 0)
+            + (name !== "" ? nameMinimum + gap : 0)
     }
+    // Long pills while they fit, then short ones, then a second row for the pills and the name;
+    // the logo gives way last, when the first row cannot hold it beside the buttons.
+    readonly property bool shortPills: width < rowWidth(false)
+    readonly property bool twoRows: width < rowWidth(true)
+    readonly property bool logoShown: width >= coreWidth
+    readonly property bool secondRowShown: twoRows && (pendingCount > 0 || refusedCount > 0
+                                                       || name !== "")
 
-    Rectangle {
-        objectName: "connectionDot"
-        readonly property string hint: bar.online ? "Çevrimiçi" : "Çevrimdışı"
-        Layout.alignment: Qt.AlignVCenter
-        implicitWidth: 14
-        implicitHeight: 14
-        radius: 7
-        color: bar.online ? NelvoPosApp.success : NelvoPosApp.error
-        border.width: 3
-        border.color: Qt.rgba(color.r, color.g, color.b, 0.25)
-        Accessible.role: Accessible.StatusBar
-        Accessible.name: hint
-        HoverHandler { id: dotHover; margin: 12 }
-        ToolTip.visible: dotHover.hovered
-        ToolTip.text: hint
-        ToolTip.delay: 300
-    }
+    spacing: 8
 
-    StatusPill {
-        objectName: "queuePill"
-        visible: bar.pendingCount > 0
+    component Pill: StatusPill {
         Layout.alignment: Qt.AlignVCenter
-        text: "Kuyruk: " + bar.pendingCount
         onClicked: bar.pendingRequested()
     }
-
-    StatusPill {
+    component QueuePill: Pill {
+        objectName: "queuePill"
+        text: "Kuyruk: " + bar.pendingCount
+        shortText: String(bar.pendingCount)
+        iconName: "schedule"
+    }
+    component RefusedPill: Pill {
         objectName: "refusedPill"
-        visible: bar.refusedCount > 0
-        Layout.alignment: Qt.AlignVCenter
         text: "Reddedilen: " + bar.refusedCount
+        shortText: String(bar.refusedCount)
+        iconName: "error"
         fill: "#fdecea"
         ink: NelvoPosApp.error
         edge: Qt.rgba(0.73, 0.1, 0.1, 0.35)
-        onClicked: bar.pendingRequested()
     }
-
-    Item { Layout.fillWidth: true }
-
-    Rectangle {
+    component NamePill: Rectangle {
         objectName: "namePill"
-        visible: bar.name !== ""
         Layout.alignment: Qt.AlignVCenter
-        Layout.maximumWidth: 260
-        implicitWidth: nameLabel.implicitWidth + 28
+        Layout.fillWidth: true
+        Layout.minimumWidth: bar.nameMinimum
+        Layout.preferredWidth: Math.min(260, nameLabel.implicitWidth + 28)
+        Layout.maximumWidth: Layout.preferredWidth
         implicitHeight: 40
         radius: 20
         color: "white"
@@ -95,28 +90,100 @@ RowLayout {
         }
     }
 
-    OutlinedButton {
-        objectName: "returnButton"
-        text: "İade Al"
-        focusPolicy: Qt.NoFocus
-        Layout.preferredHeight: 44
-        Layout.alignment: Qt.AlignVCenter
-        font.pixelSize: 15
-        font.weight: Font.DemiBold
-        Accessible.name: text
-        onClicked: bar.returnRequested()
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 64
+        spacing: bar.gap
+
+        BrandLogo {
+            id: logo
+            objectName: "topLogo"
+            visible: bar.logoShown
+            Layout.preferredHeight: 56
+            Layout.preferredWidth: 56 * (implicitWidth > 0 ? implicitWidth / Math.max(1, implicitHeight) : 1)
+            Layout.alignment: Qt.AlignVCenter | Qt.AlignLeft
+            sourceSize.height: 112
+            Accessible.role: Accessible.Graphic
+            Accessible.name: NelvoPosApp.title
+        }
+
+        Rectangle {
+            objectName: "connectionDot"
+            readonly property string hint: bar.online ? "Çevrimiçi" : "Çevrimdışı"
+            Layout.alignment: Qt.AlignVCenter
+            implicitWidth: 14
+            implicitHeight: 14
+            radius: 7
+            color: bar.online ? NelvoPosApp.success : NelvoPosApp.error
+            border.width: 3
+            border.color: Qt.rgba(color.r, color.g, color.b, 0.25)
+            Accessible.role: Accessible.StatusBar
+            Accessible.name: hint
+            HoverHandler { id: dotHover; margin: 12 }
+            ToolTip.visible: dotHover.hovered
+            ToolTip.text: hint
+            ToolTip.delay: 300
+        }
+
+        QueuePill {
+            id: queuePill
+            visible: !bar.twoRows && bar.pendingCount > 0
+            shortForm: bar.shortPills
+        }
+        RefusedPill {
+            id: refusedPill
+            visible: !bar.twoRows && bar.refusedCount > 0
+            shortForm: bar.shortPills
+        }
+
+        Item { Layout.fillWidth: true }
+
+        NamePill { visible: !bar.twoRows && bar.name !== "" }
+
+        OutlinedButton {
+            id: returnButton
+            objectName: "returnButton"
+            text: "İade Al"
+            focusPolicy: Qt.NoFocus
+            Layout.preferredHeight: 44
+            Layout.alignment: Qt.AlignVCenter
+            Binding on leftPadding { when: bar.compact; value: 12 }
+            Binding on rightPadding { when: bar.compact; value: 12 }
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            Accessible.name: text
+            onClicked: bar.returnRequested()
+        }
+
+        FilledButton {
+            id: catalogButton
+            objectName: "catalogButton"
+            text: "Ürünler"
+            focusPolicy: Qt.NoFocus
+            Layout.preferredHeight: 44
+            Layout.alignment: Qt.AlignVCenter
+            leftPadding: bar.compact ? 14 : 20
+            rightPadding: bar.compact ? 14 : 20
+            font.pixelSize: 15
+            Accessible.name: text
+            onClicked: bar.catalogRequested()
+        }
     }
 
-    FilledButton {
-        objectName: "catalogButton"
-        text: "Ürünler"
-        focusPolicy: Qt.NoFocus
-        Layout.preferredHeight: 44
-        Layout.alignment: Qt.AlignVCenter
-        leftPadding: 20
-        rightPadding: 20
-        font.pixelSize: 15
-        Accessible.name: text
-        onClicked: bar.catalogRequested()
+    // Only on a window too narrow for one row.
+    RowLayout {
+        objectName: "topBarSecondRow"
+        visible: bar.secondRowShown
+        Layout.fillWidth: true
+        Layout.preferredHeight: NelvoPosApp.minTouchSize
+        spacing: 8
+
+        QueuePill { visible: bar.pendingCount > 0 }
+        RefusedPill { visible: bar.refusedCount > 0 }
+        Item { Layout.fillWidth: true }
+        NamePill {
+            visible: bar.name !== ""
+            Layout.minimumWidth: 48
+        }
     }
 }

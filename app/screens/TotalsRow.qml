@@ -9,13 +9,15 @@ RowLayout {
     property string label
     property string value
     property bool bold: false
+    // Smaller type in the compact cart, which gives its height to the lines.
+    property bool compact: false
     readonly property alias valueText: valueLabel.text
 
     Label {
         Layout.fillWidth: true
         text: row.label
         color: NelvoPosApp.onCart
-        font.pixelSize: row.bold ? 19 : 15
+        font.pixelSize: row.bold ? (row.compact ? 17 : 19) : (row.compact ? 14 : 15)
         font.bold: row.bold
     }
     Label {
@@ -23,7 +25,7 @@ RowLayout {
         objectName: "value"
         text: row.value
         color: NelvoPosApp.onCart
-        font.pixelSize: row.bold ? 24 : 15
+        font.pixelSize: row.bold ? (row.compact ? 21 : 24) : (row.compact ? 14 : 15)
         font.bold: row.bold
     }
 }

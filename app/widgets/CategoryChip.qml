@@ -11,7 +11,7 @@ AbstractButton {
     property bool selected: false
 
     focusPolicy: Qt.NoFocus
-    implicitHeight: 38
+    implicitHeight: 42
     implicitWidth: label.implicitWidth + 28
     Accessible.role: Accessible.RadioButton
     Accessible.name: text

@@ -3,20 +3,41 @@ import QtQuick.Controls
 import NelvoPos
 
 // A count in the top bar that opens what it counts: a 32-pixel pill inside a 44-pixel target.
-// It never takes the keyboard focus, so a scan after a tap still reaches the scan field.
+// It never takes the keyboard focus, so a scan after a tap still reaches the scan field. Its
+// short form, for a narrow top bar, shows an icon and `shortText`; the accessible name stays
+// the whole text.
 AbstractButton {
     id: pill
 
     property color fill: NelvoPosApp.amberContainer
     property color ink: "#6b3f00"
     property color edge: Qt.rgba(0.7, 0.42, 0, 0.35)
+    property string iconName
+    property string shortText
+    property bool shortForm: false
+    // The widths of both forms, known whichever is shown.
+    readonly property real fullWidth: Math.max(NelvoPosApp.minTouchSize,
+                                               Math.ceil(fullMetrics.advanceWidth) + 24)
+    readonly property real shortWidth: Math.max(NelvoPosApp.minTouchSize,
+                                                18 + 4 + Math.ceil(shortMetrics.advanceWidth) + 24)
 
     focusPolicy: Qt.NoFocus
-    implicitWidth: Math.max(NelvoPosApp.minTouchSize, label.implicitWidth + 24)
+    implicitWidth: shortForm ? shortWidth : fullWidth
     implicitHeight: NelvoPosApp.minTouchSize
     Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.onPressAction: if (pill.enabled) pill.clicked()
+
+    TextMetrics {
+        id: fullMetrics
+        font: label.font
+        text: pill.text
+    }
+    TextMetrics {
+        id: shortMetrics
+        font: label.font
+        text: pill.shortText
+    }
 
     background: Rectangle {
         anchors.verticalCenter: parent.verticalCenter
@@ -27,14 +48,26 @@ AbstractButton {
         border.width: 1
         border.color: pill.edge
     }
-    contentItem: Label {
-        id: label
-        text: pill.text
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        color: pill.ink
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
-        Accessible.ignored: true
+    contentItem: Item {
+        Row {
+            anchors.centerIn: parent
+            spacing: 4
+            PosIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: pill.shortForm
+                iconName: pill.iconName
+                size: 18
+                color: pill.ink
+            }
+            Label {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                text: pill.shortForm ? pill.shortText : pill.text
+                color: pill.ink
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                Accessible.ignored: true
+            }
+        }
     }
 }

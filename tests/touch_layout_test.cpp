@@ -1,0 +1,161 @@
+#include "nelvo_pos_app.h"
+#include "sales_view_fixture.h"
+#include "services/offline_cash_queue.h"
+#include "services/refused_cash_sales.h"
+
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
+
+using namespace nelvo;
+using namespace nelvo::test;
+
+namespace {
+
+const QStringList kBarcodes = {
+    QStringLiteral("8690000000011"), QStringLiteral("8690000000073"),
+    QStringLiteral("8690000000134"), QStringLiteral("8690000000196"),
+    QStringLiteral("8690000000264"), QStringLiteral("8690000000301"),
+    QStringLiteral("8690000000325"), QStringLiteral("8690000000349")};
+
+// The visible items that end past the window's right edge. What a clipping item (a list, a
+// scrolling row) holds beyond its own edge is not drawn there and is not counted.
+void collectPastTheEdge(QQuickItem* item, qreal edge, QStringList& found) {
+    if (!item || !item->isVisible() || item->opacity() == 0)
+        return;
+    const QRectF rect = item->mapRectToScene(item->boundingRect());
+    if (rect.width() > 0 && rect.right() > edge + 0.5)
+        found.append(QStringLiteral("%1 '%2' ends at %3")
+                         .arg(QString::fromLatin1(item->metaObject()->className()),
+                              item->objectName())
+                         .arg(rect.right()));
+    if (item->clip())
+        return;
+    for (QQuickItem* child : item->childItems())
+        collectPastTheEdge(child, edge, found);
+}
+
+// A terminal with a queued and a refused cash sale, whose cashier's name is longer than the
+// name pill holds.
+void crowdedTopBar(ViewFixture& f) {
+    f.replies.insert("/api/pos/me",
+                     ScriptedReply::json(200, j("{'user':{'id':3,'name':'Kantin Kasa 1 Ana Bina "
+                                                "Giriş Katı Büfe Tarafı'}}")));
+    // The first pass over the queue does not reach the server: the sale stays queued.
+    f.replies.insert("/api/pos/checkout/cash", ScriptedReply::json(503, j("{}")));
+    const OfflineCashSale sale = OfflineCashQueue(f.settings).enqueue(
+        std::nullopt, Json::parse(R"([{"product_id":1,"quantity":1}])"), 5);
+    OfflineCashSale refused = sale;
+    refused.clientSaleId = QStringLiteral("refused-1");
+    RefusedCashSales(f.settings).add(refused, QStringLiteral("Reddedildi."));
+}
+
+// How many cart lines show whole inside the cart's list.
+int wholeLinesShown(ViewFixture& f) {
+    QQuickItem* list = f.find("cartLines");
+    const qreal top = list->property("contentY").toReal();
+    const qreal bottom = top + list->height();
+    int whole = 0;
+    for (int row = 0; row < list->property("count").toInt(); ++row) {
+        QQuickItem* line = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line),
+                                  Q_ARG(int, row));
+        if (line && line->y() >= top - 0.5 && line->y() + line->height() <= bottom + 0.5)
+            ++whole;
+    }
+    return whole;
+}
+
+} // namespace
+
+class TouchLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { NelvoPosApp::applyApplicationLook(); }
+
+    void sizes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("360") << QSize(360, 900);
+        QTest::newRow("600") << QSize(600, 900);
+        QTest::newRow("699") << QSize(699, 900);
+        QTest::newRow("700") << QSize(700, 768);
+        QTest::newRow("1024") << QSize(1024, 768);
+        QTest::newRow("1366") << QSize(1366, 768);
+    }
+
+    // The top bar gives way on a narrow window, never the screen: nothing ends past the
+    // window's edge, and the amount to pay is drawn whole.
+    void nothingWiderThanTheWindow_data() { sizes_data(); }
+    void nothingWiderThanTheWindow() {
+        QFETCH(QSize, size);
+        ViewFixture f(size, crowdedTopBar);
+        QTRY_VERIFY(f.find("queuePill"));
+        QTRY_VERIFY(f.find("refusedPill"));
+        QTRY_VERIFY(f.find("namePill"));
+        f.auth->markOffline();
+        QTRY_VERIFY(f.find("offlineBanner"));
+        for (int i = 0; i < 3; ++i) {
+            f.type(kBarcodes[i]);
+            f.enter();
+            QTRY_COMPARE(f.pos()->itemCount(), i + 1);
+        }
+        f.pos()->applyDiscount(QStringLiteral("amount"), 5, QStringLiteral("Öğretmen"));
+        QVERIFY(drawFrame(f.view));
+
+        QStringList past;
+        collectPastTheEdge(f.view.contentItem(), size.width(), past);
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
+        QQuickItem* total = findVisible(f.find("totalRow"), QStringLiteral("value"));
+        QVERIFY(total);
+        QCOMPARE(total->property("text").toString(), u"₺42,50"_qs);
+        QVERIFY(total->width() >= total->implicitWidth());
+        QVERIFY(total->mapRectToScene(total->boundingRect()).right() <= size.width());
+        // The name pill keeps the whole name for screen readers.
+        QCOMPARE(f.accessibleName(f.find("namePill")),
+                 u"Kantin Kasa 1 Ana Bina Giriş Katı Büfe Tarafı"_qs);
+        QCOMPARE(f.accessibleName(f.find("queuePill")), u"Kuyruk: 1"_qs);
+        QCOMPARE(f.accessibleName(f.find("refusedPill")), u"Reddedilen: 1"_qs);
+    }
+
+    // After a scan the cart shows the line that changed, also once the list scrolls; and the
+    // compact cart shows at least two whole lines, discount and offline banner included.
+    void lineJustChangedIsInView_data() { sizes_data(); }
+    void lineJustChangedIsInView() {
+        QFETCH(QSize, size);
+        ViewFixture f(size, crowdedTopBar);
+        f.auth->markOffline();
+        QTRY_VERIFY(f.find("offlineBanner"));
+        f.pos()->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+        QQuickItem* list = f.find("cartLines");
+        for (int i = 0; i < kBarcodes.size(); ++i) {
+            f.type(kBarcodes[i]);
+            f.enter();
+            QTRY_COMPARE(list->property("count").toInt(), i + 1);
+            QVERIFY(drawFrame(f.view));
+            QQuickItem* line = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line),
+                                      Q_ARG(int, i));
+            QVERIFY2(line, qPrintable(kBarcodes[i]));
+            const qreal top = list->property("contentY").toReal();
+            QVERIFY2(line->y() >= top - 0.5 && line->y() + line->height() <= top + list->height() + 0.5,
+                     qPrintable(QStringLiteral("line %1 at %2, the list shows %3 to %4")
+                                    .arg(i).arg(line->y()).arg(top).arg(top + list->height())));
+        }
+        // The first line again, by the scanner: it comes back into view.
+        f.type(kBarcodes[0]);
+        f.enter();
+        QTRY_COMPARE(f.pos()->itemCount(), kBarcodes.size() + 1);
+        QVERIFY(drawFrame(f.view));
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+
+        const int whole = wholeLinesShown(f);
+        qInfo("%dx%d: %d whole cart lines show (offline, with a discount)", size.width(),
+              size.height(), whole);
+        // Two at least from 600 up; the narrowest window gives a second row to the top bar.
+        QVERIFY2(whole >= (size.width() >= 600 ? 2 : 1), qPrintable(QString::number(whole)));
+    }
+};
+
+QTEST_MAIN(TouchLayoutTest)
+#include "touch_layout_test.moc"
