@@ -123,8 +123,10 @@ Rectangle {
             function showChangedRow() {
                 if (changedRow >= 0 && changedRow < count)
                     positionViewAtIndex(changedRow, ListView.Contain)
-                changedRow = -1
             }
+            // A discount row that appears shrinks the list: the line stays in view.
+            onHeightChanged: Qt.callLater(showChangedRow)
+            onCountChanged: if (changedRow >= count) changedRow = -1
             Connections {
                 target: panel.posState.cart
                 function onRowsInserted(parent, first, last) {

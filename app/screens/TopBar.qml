@@ -17,6 +17,9 @@ ColumnLayout {
     property int refusedCount: 0
     // The compact width class: tighter gaps and buttons.
     property bool compact: false
+    // The width the bar will get, known before it is laid out: the forms below never change
+    // in the middle of a layout pass, which would leave items where the pass put them.
+    property real room: width
     signal catalogRequested()
     signal pendingRequested()
     signal returnRequested()
@@ -36,9 +39,9 @@ ColumnLayout {
     }
     // Long pills while they fit, then short ones, then a second row for the pills and the name;
     // the logo gives way last, when the first row cannot hold it beside the buttons.
-    readonly property bool shortPills: width < rowWidth(false)
-    readonly property bool twoRows: width < rowWidth(true)
-    readonly property bool logoShown: width >= coreWidth
+    readonly property bool shortPills: room < rowWidth(false)
+    readonly property bool twoRows: room < rowWidth(true)
+    readonly property bool logoShown: room >= coreWidth
     readonly property bool secondRowShown: twoRows && (pendingCount > 0 || refusedCount > 0
                                                        || name !== "")
 
