@@ -36,6 +36,30 @@ void collectPastTheEdge(QQuickItem* item, qreal edge, QStringList& found) {
         collectPastTheEdge(child, edge, found);
 }
 
+// Visible siblings of the top bar's rows that overlap: a row laid out before its items changed.
+QStringList overlapsInTopBar(QQuickItem* bar) {
+    QStringList found;
+    for (QQuickItem* row : bar->childItems()) {
+        if (!row->isVisible())
+            continue;
+        const QList<QQuickItem*> items = row->childItems();
+        for (int a = 0; a < items.size(); ++a)
+            for (int b = a + 1; b < items.size(); ++b) {
+                QQuickItem* first = items[a];
+                QQuickItem* second = items[b];
+                if (!first->isVisible() || !second->isVisible() || first->width() == 0
+                    || second->width() == 0)
+                    continue;
+                const QRectF one = first->mapRectToScene(first->boundingRect());
+                const QRectF two = second->mapRectToScene(second->boundingRect());
+                if (one.intersects(two) || one.height() > row->height() + 0.5
+                    || two.height() > row->height() + 0.5)
+                    found.append(first->objectName() + u'/' + second->objectName());
+            }
+    }
+    return found;
+}
+
 // A terminal with a queued and a refused cash sale, whose cashier's name is longer than the
 // name pill holds.
 void crowdedTopBar(ViewFixture& f) {
@@ -106,6 +130,8 @@ private slots:
         QStringList past;
         collectPastTheEdge(f.view.contentItem(), size.width(), past);
         QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
+        const QStringList overlaps = overlapsInTopBar(f.find("topBar"));
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
         QQuickItem* total = findVisible(f.find("totalRow"), QStringLiteral("value"));
         QVERIFY(total);
         QCOMPARE(total->property("text").toString(), u"₺42,50"_qs);
@@ -116,6 +142,20 @@ private slots:
                  u"Kantin Kasa 1 Ana Bina Giriş Katı Büfe Tarafı"_qs);
         QCOMPARE(f.accessibleName(f.find("queuePill")), u"Kuyruk: 1"_qs);
         QCOMPARE(f.accessibleName(f.find("refusedPill")), u"Reddedilen: 1"_qs);
+    }
+
+    // The top bar as the sales screen first draws it, in its plain state: every item where the
+    // row's layout put it for the width the window has.
+    void topBarAsFirstDrawn_data() { sizes_data(); }
+    void topBarAsFirstDrawn() {
+        QFETCH(QSize, size);
+        ViewFixture f(size);
+        QVERIFY(drawFrame(f.view));
+        const QStringList overlaps = overlapsInTopBar(f.find("topBar"));
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
+        QStringList past;
+        collectPastTheEdge(f.view.contentItem(), size.width(), past);
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
     }
 
     // After a scan the cart shows the line that changed, also once the list scrolls; and the

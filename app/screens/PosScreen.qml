@@ -49,7 +49,7 @@ Item {
                 id: topBar
                 Layout.fillWidth: true
                 compact: screen.breakpoint === Responsive.Compact
-                room: screen.width - 2 * Responsive.outerMargin(screen.Window.width)
+                room: screen.Window.width - 2 * Responsive.outerMargin(screen.Window.width)
                 name: AuthState.userName
                 online: AuthState.online
                 pendingCount: screen.posState.pendingCashCount

@@ -17,8 +17,7 @@ ColumnLayout {
     property int refusedCount: 0
     // The compact width class: tighter gaps and buttons.
     property bool compact: false
-    // The width the bar will get, known before it is laid out: the forms below never change
-    // in the middle of a layout pass, which would leave items where the pass put them.
+    // The width the bar will get, known before it is laid out (see coreWidth).
     property real room: width
     signal catalogRequested()
     signal pendingRequested()
@@ -27,9 +26,18 @@ ColumnLayout {
     readonly property int gap: compact ? 8 : 12
     // The name pill never shrinks below this in the first row.
     readonly property int nameMinimum: 80
-    // The logo, the dot, the spacer and the two buttons.
+    // The logo, the dot, the spacer and the two buttons. Measured from the texts, never from
+    // sizes that the row's own layout pass settles: a form that changed in the middle of that
+    // pass would leave items where the pass put them.
     readonly property real coreWidth: logo.Layout.preferredWidth + bar.gap + 14 + bar.gap + bar.gap
-        + returnButton.implicitWidth + bar.gap + catalogButton.implicitWidth
+        + buttonWidth(returnButton, returnMetrics) + bar.gap
+        + buttonWidth(catalogButton, catalogMetrics)
+    function buttonWidth(button, metrics) {
+        return Math.max(NelvoPosApp.minTouchSize,
+                        Math.ceil(metrics.advanceWidth) + button.leftPadding + button.rightPadding)
+    }
+    TextMetrics { id: returnMetrics; font: returnButton.font; text: returnButton.text }
+    TextMetrics { id: catalogMetrics; font: catalogButton.font; text: catalogButton.text }
     // One row with the pills in their long or short form, the name pill at its smallest.
     function rowWidth(shortened) {
         return coreWidth
@@ -39,9 +47,12 @@ ColumnLayout {
     }
     // Long pills while they fit, then short ones, then a second row for the pills and the name;
     // the logo gives way last, when the first row cannot hold it beside the buttons.
-    readonly property bool shortPills: room < rowWidth(false)
-    readonly property bool twoRows: room < rowWidth(true)
-    readonly property bool logoShown: room >= coreWidth
+    // Until the window has its width the bar takes its widest form: the forms then change only
+    // on a window that is really narrow (a row's layout misses children shown after it ran).
+    readonly property bool measured: room > 0
+    readonly property bool shortPills: measured && room < rowWidth(false)
+    readonly property bool twoRows: measured && room < rowWidth(true)
+    readonly property bool logoShown: !measured || room >= coreWidth
     readonly property bool secondRowShown: twoRows && (pendingCount > 0 || refusedCount > 0
                                                        || name !== "")
 
