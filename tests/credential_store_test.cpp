@@ -17,14 +17,17 @@ const QString kSecret = QStringLiteral("nelvo-token-9f2c47e1");
 class CredentialStoreTest : public QObject {
     Q_OBJECT
 private slots:
-    // The real store: the Secret Service on Linux. scripts/test provides an unlocked
-    // throwaway keyring and sets NELVO_REQUIRE_KEYRING so that this never silently skips.
-    void realStoreRoundTripsAToken() {
+    // The real store is the Secret Service on Linux. scripts/test provides an unlocked
+    // throwaway keyring and sets NELVO_REQUIRE_KEYRING so that no test silently skips.
+    void init() {
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
             if (qEnvironmentVariableIsSet("NELVO_REQUIRE_KEYRING"))
                 QFAIL("no session bus: the credential store cannot be reached");
             QSKIP("no session bus; run through scripts/test");
         }
+    }
+
+    void realStoreRoundTripsAToken() {
         KeychainCredentialStore store(QStringLiteral("Nelvo POS test"),
                                       QStringLiteral("access_token"));
         await(store.deleteToken());
@@ -44,11 +47,6 @@ private slots:
     // Each service name has its own entry: a demo build never reads or removes the token of
     // the terminal on the same machine.
     void servicesAreKeptApart() {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-            if (qEnvironmentVariableIsSet("NELVO_REQUIRE_KEYRING"))
-                QFAIL("no session bus: the credential store cannot be reached");
-            QSKIP("no session bus; run through scripts/test");
-        }
         KeychainCredentialStore terminal(QStringLiteral("Nelvo POS test"),
                                          QStringLiteral("access_token"));
         KeychainCredentialStore demo(QStringLiteral("Nelvo POS test demo"),

@@ -126,7 +126,6 @@ Rectangle {
             }
             // A discount row that appears shrinks the list: the line stays in view.
             onHeightChanged: Qt.callLater(showChangedRow)
-            onCountChanged: if (changedRow >= count) changedRow = -1
             Connections {
                 target: panel.posState.cart
                 function onRowsInserted(parent, first, last) {

@@ -9,18 +9,17 @@ SalesBackend::SalesBackend() {
     catalog = Json::parse(salesFavorites().toStdString());
     for (Json& product : catalog["products"])
         favoriteIds.append(product["id"].get<qint64>());
-    catalog["products"].push_back(Json::parse(
-        j("{'id':13,'name':'Maden Suyu','price':8,'stock':40,'min_stock':5,"
-          "'barcode':'8690000000448','category_id':1}").toStdString()));
-    catalog["products"].push_back(Json::parse(
-        j("{'id':14,'name':'MEYVELİ SU','price':9,'stock':40,'min_stock':5,"
-          "'barcode':'8690000000462','category_id':1}").toStdString()));
-    catalog["products"].push_back(Json::parse(
-        j("{'id':15,'name':'Kurabiye','price':6,'stock':40,'min_stock':5,"
-          "'barcode':'KSU15','category_id':3}").toStdString()));
-    catalog["products"].push_back(Json::parse(
-        j("{'id':16,'name':'Kek','price':7,'stock':40,'min_stock':5,"
-          "'barcode':'su-16','category_id':3}").toStdString()));
+    const Json more = Json::parse(
+        j("[{'id':13,'name':'Maden Suyu','price':8,'stock':40,'min_stock':5,"
+          "'barcode':'8690000000448','category_id':1},"
+          "{'id':14,'name':'MEYVELİ SU','price':9,'stock':40,'min_stock':5,"
+          "'barcode':'8690000000462','category_id':1},"
+          "{'id':15,'name':'Kurabiye','price':6,'stock':40,'min_stock':5,"
+          "'barcode':'KSU15','category_id':3},"
+          "{'id':16,'name':'Kek','price':7,'stock':40,'min_stock':5,"
+          "'barcode':'su-16','category_id':3}]").toStdString());
+    for (const Json& product : more)
+        catalog["products"].push_back(product);
     server.setHandler([this](const RecordedRequest& request) { return answer(request); });
     credentials.setToken(QStringLiteral("tok"));
 }
