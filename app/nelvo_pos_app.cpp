@@ -99,4 +99,64 @@ QColor NelvoPosApp::background() const {
     return backgroundColor();
 }
 
+namespace {
+// `colour` at `alpha`, laid over `below`.
+QColor over(const QColor& colour, double alpha, const QColor& below) {
+    return QColor::fromRgbF(colour.redF() * alpha + below.redF() * (1 - alpha),
+                            colour.greenF() * alpha + below.greenF() * (1 - alpha),
+                            colour.blueF() * alpha + below.blueF() * (1 - alpha));
+}
+} // namespace
+
+QList<NelvoPosApp::ColourPair> NelvoPosApp::colourPairs() {
+    const NelvoPosApp t;
+    const QColor white(Qt::white);
+    const QColor cartLine = over(Qt::white, t.cartLine().alphaF(), t.cartTop());
+    constexpr double text = 4.5;
+    constexpr double edge = 3.0;
+    return {
+        {"text on a sheet", t.onSurface(), white, text},
+        {"text on the page", t.onSurface(), t.background(), text},
+        {"secondary text on a sheet", t.onSurfaceVariant(), white, text},
+        {"secondary text on the page", t.onSurfaceVariant(), t.background(), text},
+        {"secondary text in a field", t.onSurfaceVariant(), t.fieldFill(), text},
+        {"secondary text on a ticked line", t.onSurfaceVariant(), t.selectedFill(), text},
+        {"placeholder on a sheet", t.placeholder(), white, text},
+        {"placeholder in a field", t.placeholder(), t.fieldFill(), text},
+        {"brand text on a sheet", t.primary(), white, text},
+        {"brand text on the page", t.primary(), t.background(), text},
+        {"text on the brand", t.onPrimary(), t.primary(), text},
+        {"heading on its container", t.onPrimaryContainer(), t.primaryContainer(), text},
+        {"error on a sheet", t.error(), white, text},
+        {"error on its container", t.error(), t.errorContainer(), text},
+        {"text on the error colour", t.onPrimary(), t.error(), text},
+        {"success message", t.onSuccessContainer(), t.successContainer(), text},
+        {"warning message", t.onAmberContainer(), t.amberContainer(), text},
+        {"cart text", t.onCart(), t.cartTop(), text},
+        {"cart secondary text", t.onCartMuted(), t.cartTop(), text},
+        {"cart line text", t.onCart(), cartLine, text},
+        {"cart line price", t.onCartMuted(), cartLine, text},
+        {"cart discount", t.onCartDiscount(), t.cartTop(), text},
+        {"cart clear", t.onCartDanger(), t.cartTop(), text},
+        {"cash button text", t.onCashFill(), t.cashFill(), text},
+        {"cash button subtitle", over(t.onCashFill(), t.subtitleAlpha(), t.cashFill()),
+         t.cashFill(), text},
+        {"card button text", t.onCardFill(), t.cardFill(), text},
+        {"card button subtitle", over(t.onCardFill(), t.subtitleAlpha(), t.cardFill()),
+         t.cardFill(), text},
+        {"field and tile edge on a sheet", t.outline(), white, edge},
+        {"field and tile edge on the page", t.outline(), t.background(), edge},
+        {"selected chip on a sheet", t.primary(), white, edge},
+        {"queue pill edge", t.amber(), t.background(), edge},
+        {"refused pill edge", t.error(), t.background(), edge},
+        {"connection dot", t.success(), t.background(), edge},
+        {"ring on a sheet", over(t.onSurfaceVariant(), t.ringAlpha(), white), white, edge},
+        {"ring on a ticked line", over(t.primary(), t.ringAlpha(), t.selectedFill()),
+         t.selectedFill(), edge},
+        {"ring on a cart line", over(Qt::white, t.ringAlpha(), cartLine), cartLine, edge},
+        {"pay buttons on the cart", t.cashFill(), t.cartTop(), edge},
+        {"card button on the cart", t.cardFill(), t.cartTop(), edge},
+    };
+}
+
 } // namespace nelvo

@@ -37,11 +37,24 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(QColor amberContainer READ amberContainer CONSTANT)
     Q_PROPERTY(QColor cashFill READ cashFill CONSTANT)
     Q_PROPERTY(QColor cardFill READ cardFill CONSTANT)
+    Q_PROPERTY(QColor onCashFill READ onCashFill CONSTANT)
+    Q_PROPERTY(QColor onCardFill READ onCardFill CONSTANT)
+    Q_PROPERTY(double subtitleAlpha READ subtitleAlpha CONSTANT)
     Q_PROPERTY(QColor cartTop READ cartTop CONSTANT)
     Q_PROPERTY(QColor cartBottom READ cartBottom CONSTANT)
     Q_PROPERTY(QColor cartLine READ cartLine CONSTANT)
     Q_PROPERTY(QColor onCart READ onCart CONSTANT)
     Q_PROPERTY(QColor onCartMuted READ onCartMuted CONSTANT)
+    Q_PROPERTY(QColor successContainer READ successContainer CONSTANT)
+    Q_PROPERTY(QColor onSuccessContainer READ onSuccessContainer CONSTANT)
+    Q_PROPERTY(QColor errorContainer READ errorContainer CONSTANT)
+    Q_PROPERTY(QColor onAmberContainer READ onAmberContainer CONSTANT)
+    Q_PROPERTY(QColor placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(QColor fieldFill READ fieldFill CONSTANT)
+    Q_PROPERTY(QColor selectedFill READ selectedFill CONSTANT)
+    Q_PROPERTY(double ringAlpha READ ringAlpha CONSTANT)
+    Q_PROPERTY(QColor onCartDiscount READ onCartDiscount CONSTANT)
+    Q_PROPERTY(QColor onCartDanger READ onCartDanger CONSTANT)
     Q_PROPERTY(QColor disabledFill READ disabledFill CONSTANT)
     Q_PROPERTY(QColor disabledText READ disabledText CONSTANT)
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
@@ -87,17 +100,43 @@ public:
     QColor amberContainer() const { return QColor(0xFF, 0xE7, 0xB3); }
     QColor cashFill() const { return QColor(0xFF, 0xB7, 0x4D); }
     QColor cardFill() const { return QColor(0x8E, 0xDB, 0xA8); }
+    QColor onCashFill() const { return QColor(0x1D, 0x1B, 0x16); }
+    QColor onCardFill() const { return QColor(0x0B, 0x2E, 0x21); }
+    // The pay buttons' second line, as a share of their ink.
+    double subtitleAlpha() const { return 0.8; }
     QColor cartTop() const { return QColor(0x0F, 0x4D, 0x39); }
     QColor cartBottom() const { return QColor(0x0A, 0x36, 0x28); }
     QColor cartLine() const { return QColor(255, 255, 255, 20); }
     QColor onCart() const { return QColor(0xF1, 0xF8, 0xF4); }
     QColor onCartMuted() const { return QColor(0xB5, 0xD3, 0xC5); }
+    QColor successContainer() const { return QColor(0xE7, 0xF5, 0xEC); }
+    QColor onSuccessContainer() const { return QColor(0x17, 0x70, 0x3F); }
+    QColor errorContainer() const { return QColor(0xFD, 0xEC, 0xEA); }
+    QColor onAmberContainer() const { return QColor(0x6B, 0x3F, 0x00); }
+    // Hints inside empty fields: read as text, so they keep the text's contrast.
+    QColor placeholder() const { return QColor(0x66, 0x71, 0x6B); }
+    QColor fieldFill() const { return QColor(0xF6, 0xF9, 0xF7); }
+    QColor selectedFill() const { return QColor(0xE6, 0xF4, 0xEC); }
+    // The ring of a round icon button, as a share of its ink.
+    double ringAlpha() const { return 0.75; }
+    QColor onCartDiscount() const { return QColor(0xFF, 0xD5, 0x9E); }
+    QColor onCartDanger() const { return QColor(0xFF, 0xB4, 0xA9); }
     QColor disabledFill() const { return QColor(0xDF, 0xE4, 0xE1); }
     QColor disabledText() const { return QColor(0x8A, 0x91, 0x8D); }
     int cardRadius() const { return 18; }
     int tileRadius() const { return 14; }
     int gap() const { return 12; }
     QFont font() const { return appFont(); }
+
+    // Every foreground the screens draw on a background, with the contrast it needs: 4.5 for
+    // text, 3 for large text and for the edges and fills that make a control stand out.
+    struct ColourPair {
+        const char* name;
+        QColor foreground;
+        QColor background;
+        double minimum;
+    };
+    static QList<ColourPair> colourPairs();
 
 private:
     explicit NelvoPosApp(QObject* parent = nullptr);

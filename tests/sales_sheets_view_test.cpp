@@ -18,16 +18,6 @@ namespace {
 struct SheetsFixture : ViewFixture {
     using ViewFixture::ViewFixture;
 
-    // Runs a line of QML in the sales screen's scope.
-    QVariant run(const QString& code) {
-        // A child's context is the screen file's own, where "screen" is known.
-        QQuickItem* inside = find("workArea");
-        QQmlExpression e(qmlContext(inside), inside, code);
-        const QVariant result = e.evaluate();
-        if (e.hasError())
-            qFatal("%s", qPrintable(e.error().toString()));
-        return result;
-    }
     // The titles of the notices open now, the lowest first.
     QStringList alertTitles() {
         QStringList titles;

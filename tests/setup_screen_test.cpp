@@ -1,8 +1,7 @@
 #include "json_literal.h"
 #include "nelvo_pos_app.h"
 #include "screens/setup_code.h"
-#include "scripted_session.h"
-#include "window_driver.h"
+#include "setup_fixture.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -20,32 +19,6 @@ Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 using namespace nelvo;
 using namespace nelvo::test;
 using namespace std::chrono_literals;
-
-namespace {
-
-// The unpaired terminal's root in a window of the given size, against a scripted server that
-// refuses every code.
-struct SetupFixture : ScriptedSession, WindowDriver {
-    explicit SetupFixture(QSize size = {1366, 768}) {
-        server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Kurulum kodu geçersiz.'}")));
-        startSession({1h, ApiTimeouts{}, {}});
-        if (!showRoot(view, size))
-            qFatal("no window");
-        QTRY_VERIFY(find("setupCode"));
-        QTRY_VERIFY(find("setupCode")->hasActiveFocus());
-    }
-
-    QString code() { return text("setupCode"); }
-    QList<QByteArray> codesSent() const {
-        QList<QByteArray> codes;
-        for (const RecordedRequest& r : server.requests())
-            codes.append(QByteArray::fromStdString(
-                Json::parse(r.body.toStdString())["code"].get<std::string>()));
-        return codes;
-    }
-};
-
-} // namespace
 
 class SetupScreenTest : public QObject {
     Q_OBJECT

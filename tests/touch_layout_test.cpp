@@ -190,8 +190,8 @@ private slots:
         QCOMPARE(list->property("contentY").toReal(), 0.0);
 
         const int whole = wholeLinesShown(f);
-        qInfo("%dx%d: %d whole cart lines show (offline, with a discount)", size.width(),
-              size.height(), whole);
+        qInfo("%dx%d: %d whole cart lines show in %.0f px (offline, with a discount)",
+              size.width(), size.height(), whole, list->height());
         // Two at least from 600 up; the narrowest window gives a second row to the top bar.
         QVERIFY2(whole >= (size.width() >= 600 ? 2 : 1), qPrintable(QString::number(whole)));
     }

@@ -22,7 +22,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         text: "Çevrimdışı: son yüklenen ürün listesi gösteriliyor."
         wrapMode: Text.Wrap
-        color: "#6b3f00"
+        color: NelvoPosApp.onAmberContainer
         font.pixelSize: 14
         font.weight: Font.DemiBold
         Accessible.ignored: true

@@ -17,7 +17,11 @@ Rectangle {
     signal minus()
     signal plus()
 
-    implicitHeight: row.implicitHeight + (compact ? 4 : 16)
+    // Compact: the line is as tall as its buttons; the list's spacing keeps them apart.
+    implicitHeight: row.implicitHeight + (compact ? 0 : 16)
+    // Scrolled out of the list: not drawn, and not reported to screen readers as showing.
+    visible: !ListView.view || (y + height > ListView.view.contentY
+                                && y < ListView.view.contentY + ListView.view.height)
     radius: 12
     color: NelvoPosApp.cartLine
     border.width: 1

@@ -47,6 +47,8 @@ Rectangle {
         id: column
         anchors.fill: parent
         anchors.margins: panel.compact ? 8 : 16
+        anchors.topMargin: panel.compact ? 6 : 16
+        anchors.bottomMargin: panel.compact ? 6 : 16
         spacing: panel.compact ? 2 : 8
 
         // Compact: the count shares the heading's row, so the lines keep the height.
@@ -82,7 +84,7 @@ Rectangle {
                 contentItem: Label {
                     text: clearButton.text
                     font: clearButton.font
-                    color: clearButton.enabled ? "#ffb4a9" : Qt.rgba(1, 1, 1, 0.35)
+                    color: clearButton.enabled ? NelvoPosApp.onCartDanger : Qt.rgba(1, 1, 1, 0.35)
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     Accessible.ignored: true
@@ -105,10 +107,13 @@ Rectangle {
             objectName: "cartLines"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // A line cut by the list's edge stays a finger's gap from the buttons around it.
+            Layout.topMargin: panel.compact ? 6 : 0
+            Layout.bottomMargin: panel.compact ? 3 : 0
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: panel.posState.cart
-            spacing: panel.compact ? 6 : 8
+            spacing: 8
             delegate: CartLine {
                 width: lines.width
                 compact: panel.compact
@@ -195,7 +200,7 @@ Rectangle {
             Label {
                 objectName: "discountAmount"
                 text: "- " + Format.money(panel.posState.discountAmount)
-                color: "#ffd59e"
+                color: NelvoPosApp.onCartDiscount
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
             }
@@ -234,7 +239,7 @@ Rectangle {
             Layout.preferredHeight: 68
             Layout.maximumHeight: 68
             Layout.fillHeight: false
-            Layout.topMargin: panel.compact ? 2 : 4
+            Layout.topMargin: panel.compact ? 0 : 4
             spacing: 8
 
             PayButton {
@@ -257,7 +262,7 @@ Rectangle {
                 text: "Kart"
                 subtitle: "RFID ile öde"
                 fill: NelvoPosApp.cardFill
-                ink: "#0b2e21"
+                ink: NelvoPosApp.onCardFill
                 // The card would be charged for the lines of the cash sale on its way too.
                 enabled: panel.hasLines && !panel.cashBusy
                 onClicked: panel.cardRequested()

@@ -17,10 +17,18 @@ Rectangle {
     signal addRequested()
     signal starRequested()
 
+    // Pooled, or scrolled out of the grid: not drawn, and not reported to screen readers as
+    // showing.
+    property bool pooled: false
+    GridView.onPooled: pooled = true
+    GridView.onReused: pooled = false
+    visible: !pooled && (!GridView.view || (y + height > GridView.view.contentY
+                                            && y < GridView.view.contentY + GridView.view.height))
+
     radius: 14
     color: "white"
     border.width: 1
-    border.color: "#dfe5e1"
+    border.color: NelvoPosApp.outline
     Accessible.role: Accessible.Grouping
     Accessible.name: name + ", " + priceText
 

@@ -107,7 +107,7 @@ Popup {
                 implicitWidth: 44
                 implicitHeight: 5
                 radius: 3
-                color: "#cdd6d0"
+                color: NelvoPosApp.outline
             }
 
             RowLayout {
@@ -149,7 +149,7 @@ Popup {
                 Layout.rightMargin: 16
                 Layout.preferredHeight: 44
                 placeholderText: "Ürün adı veya barkod ara..."
-                placeholderTextColor: "#7d8a83"
+                placeholderTextColor: NelvoPosApp.placeholder
                 font.pixelSize: 15
                 leftPadding: 40
                 topPadding: 0
@@ -165,7 +165,7 @@ Popup {
                     radius: 10
                     color: "white"
                     border.width: search.activeFocus ? 2 : 1
-                    border.color: search.activeFocus ? NelvoPosApp.primary : "#cfd9d3"
+                    border.color: search.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
                 }
                 PosIcon {
                     anchors.left: parent.left
@@ -173,7 +173,7 @@ Popup {
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "search"
                     size: 20
-                    color: "#7d8a83"
+                    color: NelvoPosApp.placeholder
                 }
                 onTextChanged: logic.query = text
             }

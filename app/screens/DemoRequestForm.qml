@@ -143,6 +143,7 @@ PosDialogCard {
                                     leftPadding: 0
                                     font.pixelSize: 15
                                     placeholderText: "5xx xxx xx xx"
+                                    placeholderTextColor: NelvoPosApp.placeholder
                                     inputMethodHints: Qt.ImhDialableCharactersOnly
                                     background: null
                                     topInset: 0

@@ -63,7 +63,7 @@ PosDialogCard {
             Layout.fillWidth: true
             implicitHeight: errorText.implicitHeight + 20
             radius: 10
-            color: "#fdecea"
+            color: NelvoPosApp.errorContainer
             border.width: 1
             border.color: Qt.rgba(0.73, 0.1, 0.1, 0.3)
             Accessible.role: Accessible.AlertMessage
@@ -114,6 +114,7 @@ PosDialogCard {
             Layout.preferredHeight: 50
             text: dialog.value
             placeholderText: dialog.type === "percent" ? "Örn: 10" : "Örn: 25"
+            placeholderTextColor: NelvoPosApp.placeholder
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             selectByMouse: true
             font.pixelSize: 17
@@ -129,7 +130,7 @@ PosDialogCard {
                 radius: 12
                 color: "white"
                 border.width: valueField.activeFocus ? 2 : 1
-                border.color: valueField.activeFocus ? NelvoPosApp.primary : "#cfd9d3"
+                border.color: valueField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
             }
             // Only digits, "." and ","; whatever else is typed or pasted is dropped here.
             onTextChanged: {
@@ -155,6 +156,7 @@ PosDialogCard {
             Layout.preferredHeight: 50
             text: dialog.note
             placeholderText: "Örn: ikram, kampanya"
+            placeholderTextColor: NelvoPosApp.placeholder
             maximumLength: 255
             selectByMouse: true
             font.pixelSize: 16
@@ -170,7 +172,7 @@ PosDialogCard {
                 radius: 12
                 color: "white"
                 border.width: noteField.activeFocus ? 2 : 1
-                border.color: noteField.activeFocus ? NelvoPosApp.primary : "#cfd9d3"
+                border.color: noteField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
             }
             onTextChanged: dialog.note = text
         }

@@ -19,7 +19,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 36
     implicitHeight: Math.max(52, row.implicitHeight + 24)
     radius: 14
-    color: error ? "#fdecea" : "#e7f5ec"
+    color: error ? NelvoPosApp.errorContainer : NelvoPosApp.successContainer
     border.width: 1
     border.color: error ? Qt.rgba(0.73, 0.1, 0.1, 0.35) : Qt.rgba(0.12, 0.56, 0.3, 0.35)
     Accessible.role: Accessible.AlertMessage

@@ -29,6 +29,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: Math.max(48, field.lines * 22 + 24)
         wrapMode: field.lines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
+        placeholderTextColor: NelvoPosApp.placeholder
         topInset: 0
         bottomInset: 0
         leftPadding: 12

@@ -24,7 +24,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         text: "Sunucuya bağlanılamadı. Bağlantı gelince oturum otomatik doğrulanır."
         wrapMode: Text.Wrap
-        color: "#6b3f00"
+        color: NelvoPosApp.onAmberContainer
         font.pixelSize: compact ? 13 : 15
         font.weight: Font.DemiBold
         Accessible.ignored: true

@@ -37,9 +37,12 @@ PosDialogCard {
         required property var modelData
         property bool refused: false
         width: ListView.view ? ListView.view.width : 0
+        // Scrolled out of the list: not drawn, and not reported to screen readers as showing.
+        visible: !ListView.view || (y + height > ListView.view.contentY
+                                    && y < ListView.view.contentY + ListView.view.height)
         implicitHeight: rowColumn.implicitHeight + 16
         radius: 10
-        color: refused ? "#fdecea" : "#f6f9f7"
+        color: refused ? NelvoPosApp.errorContainer : NelvoPosApp.fieldFill
         border.width: 1
         border.color: refused ? Qt.rgba(0.73, 0.1, 0.1, 0.25) : "#d3ddd7"
         Accessible.role: Accessible.ListItem

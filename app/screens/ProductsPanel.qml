@@ -64,7 +64,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 placeholderText: "Ürün adı veya barkod ara…"
-                placeholderTextColor: "#7d8a83"
+                placeholderTextColor: NelvoPosApp.placeholder
                 font.pixelSize: 15
                 leftPadding: 42
                 rightPadding: 12
@@ -81,9 +81,9 @@ Rectangle {
 
                 background: Rectangle {
                     radius: 12
-                    color: "#f6f9f7"
+                    color: NelvoPosApp.fieldFill
                     border.width: search.activeFocus ? 2 : 1
-                    border.color: search.activeFocus ? NelvoPosApp.primary : "#d3ddd7"
+                    border.color: search.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
                 }
                 PosIcon {
                     anchors.left: parent.left
@@ -91,7 +91,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "search"
                     size: 20
-                    color: search.activeFocus ? NelvoPosApp.primary : "#7d8a83"
+                    color: search.activeFocus ? NelvoPosApp.primary : NelvoPosApp.placeholder
                 }
 
                 onTextChanged: panel.posState.setSearchQuery(text)

@@ -21,10 +21,13 @@ Rectangle {
     signal plus()
 
     implicitHeight: row.implicitHeight + 20
+    // Scrolled out of the list: not drawn, and not reported to screen readers as showing.
+    visible: !ListView.view || (y + height > ListView.view.contentY
+                                && y < ListView.view.contentY + ListView.view.height)
     radius: 14
-    color: selected ? "#e6f4ec" : "white"
+    color: selected ? NelvoPosApp.selectedFill : "white"
     border.width: selected ? 2 : 1
-    border.color: selected ? NelvoPosApp.primary : "#dfe5e1"
+    border.color: selected ? NelvoPosApp.primary : NelvoPosApp.outline
     Behavior on color { ColorAnimation { duration: 200 } }
     Behavior on border.color { ColorAnimation { duration: 160 } }
     Accessible.role: Accessible.ListItem
@@ -44,6 +47,7 @@ Rectangle {
         spacing: 6
         CheckBox {
             objectName: "lineCheck"
+            Layout.minimumWidth: 48
             checked: tile.selected
             focusPolicy: Qt.NoFocus
             Accessible.name: tile.productName

@@ -188,7 +188,6 @@ PosDialogCard {
                 iconName: "close"
                 hint: "Kapat"
                 ink: NelvoPosApp.onSurfaceVariant
-                diameter: 40
                 enabled: !dialog.processing
                 onClicked: PosDialogs.popPosDialog()
             }

@@ -139,7 +139,7 @@ Item {
                     text: "••••••"
                     font.pixelSize: 28
                     font.letterSpacing: 10
-                    color: "#b4bdb8"
+                    color: NelvoPosApp.outline
                 }
                 horizontalAlignment: TextInput.AlignHCenter
                 font.pixelSize: 28

@@ -73,9 +73,9 @@ ColumnLayout {
         text: "Reddedilen: " + bar.refusedCount
         shortText: String(bar.refusedCount)
         iconName: "error"
-        fill: "#fdecea"
+        fill: NelvoPosApp.errorContainer
         ink: NelvoPosApp.error
-        edge: Qt.rgba(0.73, 0.1, 0.1, 0.35)
+        edge: NelvoPosApp.error
     }
     component NamePill: Rectangle {
         objectName: "namePill"

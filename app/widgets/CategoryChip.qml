@@ -22,7 +22,7 @@ AbstractButton {
         radius: height / 2
         color: chip.selected ? NelvoPosApp.primary : chip.down ? "#e2ece6" : "#f1f5f2"
         border.width: chip.selected ? 0 : 1
-        border.color: "#d5e0d9"
+        border.color: chip.selected ? NelvoPosApp.primary : NelvoPosApp.outline
     }
     contentItem: Label {
         id: label

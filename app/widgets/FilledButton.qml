@@ -8,6 +8,7 @@ import NelvoPos
 Button {
     id: button
     // UI automation and screen readers press it through its accessible action.
+    Accessible.name: text
     Accessible.onPressAction: if (button.enabled) button.clicked()
     property color fill: NelvoPosApp.primary
 

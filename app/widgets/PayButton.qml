@@ -10,7 +10,7 @@ AbstractButton {
     Accessible.onPressAction: if (button.enabled) button.clicked()
     property string subtitle
     property color fill: NelvoPosApp.cashFill
-    property color ink: "#1d1b16"
+    property color ink: NelvoPosApp.onCashFill
     // Its action is under way: a turning indicator, and not faded although it is off.
     property bool busy: false
 
@@ -55,7 +55,7 @@ AbstractButton {
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: 12
             color: button.ink
-            opacity: 0.8
+            opacity: NelvoPosApp.subtitleAlpha
             elide: Text.ElideRight
             Accessible.ignored: true
         }

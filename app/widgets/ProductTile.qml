@@ -16,6 +16,14 @@ AbstractButton {
     property bool lowStock
     property string image
 
+    // Pooled, or scrolled out of the grid: not drawn, and not reported to screen readers as
+    // showing.
+    property bool pooled: false
+    GridView.onPooled: pooled = true
+    GridView.onReused: pooled = false
+    visible: !pooled && (!GridView.view || (y + height > GridView.view.contentY
+                                            && y < GridView.view.contentY + GridView.view.height))
+
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
     padding: 0
@@ -28,7 +36,7 @@ AbstractButton {
         radius: NelvoPosApp.tileRadius
         color: tile.down ? "#eef5f1" : "white"
         border.width: 1
-        border.color: tile.hovered ? Qt.rgba(0.06, 0.42, 0.3, 0.35) : "#e3e9e5"
+        border.color: tile.hovered ? NelvoPosApp.primary : NelvoPosApp.outline
     }
 
     contentItem: ColumnLayout {

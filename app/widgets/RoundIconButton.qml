@@ -28,7 +28,7 @@ AbstractButton {
         radius: width / 2
         color: button.down ? Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.18) : "transparent"
         border.width: 1.5
-        border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.55)
+        border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, NelvoPosApp.ringAlpha)
     }
     contentItem: Item {
         PosIcon {

@@ -10,8 +10,8 @@ AbstractButton {
     id: pill
 
     property color fill: NelvoPosApp.amberContainer
-    property color ink: "#6b3f00"
-    property color edge: Qt.rgba(0.7, 0.42, 0, 0.35)
+    property color ink: NelvoPosApp.onAmberContainer
+    property color edge: NelvoPosApp.amber
     property string iconName
     property string shortText
     property bool shortForm: false

@@ -6,7 +6,9 @@
 
 #include <QAccessible>
 #include <functional>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickView>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +47,16 @@ struct ViewFixture : SalesBackend, WindowDriver {
         QQuickItem* button = findVisible(first, QString::fromLatin1(name));
         QVERIFY(button);
         nelvo::test::tap(view, button);
+    }
+    // Runs a line of QML in the sales screen's scope.
+    QVariant run(const QString& code) {
+        // A child's context is the screen file's own, where "screen" is known.
+        QQuickItem* inside = find("workArea");
+        QQmlExpression e(qmlContext(inside), inside, code);
+        const QVariant result = e.evaluate();
+        if (e.hasError())
+            qFatal("%s", qPrintable(e.error().toString()));
+        return result;
     }
     PosState* pos() { return find("posScreen")->property("posState").value<PosState*>(); }
     bool enabled(const char* name) { return find(name)->isEnabled(); }
