@@ -300,6 +300,19 @@ private slots:
         QCOMPARE(f.catalogIds(), QList<qint64>{});
         QVERIFY(f.find("catalogAllChip"));
         QVERIFY(!f.find("catalogChip"));
+        QVERIFY(!f.find("catalogNoMatch"));
+    }
+
+    // A search that keeps nothing says so, and the message goes with the search.
+    void catalogSearchFindingNothing() {
+        SheetsFixture f;
+        f.openCatalog();
+        QVERIFY(!f.find("catalogNoMatch"));
+        f.typeInto("catalogSearch", QStringLiteral("zzz"));
+        QTRY_VERIFY(f.find("catalogNoMatch"));
+        QCOMPARE(f.text("catalogNoMatch"), u"Ürün bulunamadı."_qs);
+        f.find("catalogSearch")->setProperty("text", QString());
+        QTRY_VERIFY(!f.find("catalogNoMatch"));
     }
 
     void catalogStarsAndSells() {

@@ -274,6 +274,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 2
                 Layout.fillHeight: true
+                // The word keeps clear of the border; on a narrow row it is cut, not squeezed.
+                horizontalPadding: 6
                 text: "İndirim"
                 focusPolicy: Qt.NoFocus
                 enabled: panel.hasLines
@@ -305,6 +307,9 @@ Rectangle {
                         maximumLineCount: 1
                         color: NelvoPosApp.onCart
                         font.pixelSize: 13
+                        // A narrow row takes a smaller type before it cuts the word.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 11
                         Accessible.ignored: true
                     }
                     Item { Layout.fillHeight: true }

@@ -241,6 +241,21 @@ Popup {
                         onStarRequested: logic.toggleFavorite(productId)
                     }
                 }
+
+                // A search or a category that keeps nothing says so; an empty catalog stays an
+                // empty grid.
+                Label {
+                    objectName: "catalogNoMatch"
+                    anchors.centerIn: parent
+                    width: parent.width - 24
+                    visible: logic.products.count === 0 && sheet.posState !== null
+                             && sheet.posState.catalog.count > 0
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: NelvoPosApp.onSurfaceVariant
+                    font.pixelSize: 15
+                    text: "Ürün bulunamadı."
+                }
             }
         }
     }

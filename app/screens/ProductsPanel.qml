@@ -191,7 +191,7 @@ Rectangle {
                 visible: !panel.posState.loading && grid.count === 0
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: "#7d8a83"
+                color: NelvoPosApp.onSurfaceVariant
                 font.pixelSize: 15
                 text: panel.posState.searchQuery.trim() !== ""
                       ? "Ürün bulunamadı."

@@ -179,11 +179,14 @@ int main(int argc, char** argv) {
     bool emptyList = false;
     bool cardRefused = false;
     bool serverDown = false;
+    bool longName = false;
     server.setHandler([&](const RecordedRequest& request) {
         if (serverDown)
             return ScriptedReply{0, {}, {}, 0, true};
         if (request.path == "/api/pos/me")
-            return ScriptedReply::json(200, j("{'user':{'id':3,'name':'Kantin Kasa 1'}}"));
+            return ScriptedReply::json(200, longName ? j("{'user':{'id':3,'name':'Kantin Kasa 1 "
+                                                         "Ana Bina Giriş Katı Büfe Tarafı'}}")
+                                                     : j("{'user':{'id':3,'name':'Kantin Kasa 1'}}"));
         if (request.path == "/api/pos/favorites")
             return ScriptedReply::json(200, emptyList ? j("{'products':[],'categories':[]}")
                                                       : salesFavorites(server.baseUrl()));
@@ -223,6 +226,17 @@ int main(int argc, char** argv) {
     ok &= shoot(folder, QStringLiteral("sales-1366x768"), {1366, 768}, fillCart);
     ok &= shoot(folder, QStringLiteral("sales-1024x640"), {1024, 640}, fillCart);
     ok &= shoot(folder, QStringLiteral("sales-compact-600x900"), {600, 900}, fillCart);
+    // Five lines in the cart at each width: the list follows the line added last.
+    for (const QSize size : {QSize(600, 900), QSize(1024, 768), QSize(1366, 768)})
+        ok &= shoot(folder,
+                    QStringLiteral("sales-five-lines-%1x%2").arg(size.width()).arg(size.height()),
+                    size, [](QQuickView& view) {
+                        PosState* state = salesState(view);
+                        if (!state)
+                            return;
+                        for (const qint64 id : {1, 2, 3, 4, 5})
+                            state->addProductById(id);
+                    });
     ok &= shoot(folder, QStringLiteral("sales-offline-1366x768"), {1366, 768}, [&](QQuickView& view) {
         PosState* state = salesState(view);
         if (!state)
@@ -320,6 +334,10 @@ int main(int argc, char** argv) {
                     state->addProductById(4);
                     openSheet(view, QStringLiteral("sheets.showDiscountSheet(screen, screen.posState)"));
                     QTest::qWait(400);
+                    // Typed into the value field, wherever the focus went when the sheet opened.
+                    if (auto* field = view.contentItem()->findChild<QQuickItem*>(
+                            QStringLiteral("discountValue")))
+                        field->forceActiveFocus();
                     for (const char c : {'1', '5', '0'})
                         QTest::keyClick(&view, c);
                     QTest::keyClick(&view, Qt::Key_Return);
@@ -399,6 +417,28 @@ int main(int argc, char** argv) {
     });
     ok &= returnSheet(QStringLiteral("return-sheet-selection-1366x768"), false);
     ok &= returnSheet(QStringLiteral("return-sheet-result-1366x768"), true);
+    // A narrow till with a long cashier's name and a sale waiting: the top bar gives way.
+    {
+        settings.remove(QString::fromLatin1(OfflineCashQueue::kKey));
+        settings.remove(QString::fromLatin1(RefusedCashSales::kKey));
+        longName = true;
+        AuthState named(settings, credentials, device, {server.baseUrl()});
+        AuthState::setInstance(&named);
+        QTest::qWait(300);
+        ok &= shoot(folder, QStringLiteral("sales-long-name-queued-600x900"), {600, 900},
+                    [&](QQuickView& view) {
+                        PosState* state = salesState(view);
+                        if (!state)
+                            return;
+                        named.markOffline();
+                        state->addProductById(5);
+                        QCoro::waitFor(state->checkoutCash(true));
+                        state->addProductById(1);
+                        state->addProductById(3);
+                    });
+        longName = false;
+        AuthState::setInstance(&paired);
+    }
     emptyList = true;
     ok &= shoot(folder, QStringLiteral("sales-empty-1366x768"), {1366, 768}, [&](QQuickView&) {
         QTest::qWait(400);
