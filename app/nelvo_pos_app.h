@@ -55,6 +55,10 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(double ringAlpha READ ringAlpha CONSTANT)
     Q_PROPERTY(QColor onCartDiscount READ onCartDiscount CONSTANT)
     Q_PROPERTY(QColor onCartDanger READ onCartDanger CONSTANT)
+    Q_PROPERTY(QColor chipFill READ chipFill CONSTANT)
+    Q_PROPERTY(QColor chipFillPressed READ chipFillPressed CONSTANT)
+    Q_PROPERTY(QColor stripFill READ stripFill CONSTANT)
+    Q_PROPERTY(QColor onCartEdge READ onCartEdge CONSTANT)
     Q_PROPERTY(QColor disabledFill READ disabledFill CONSTANT)
     Q_PROPERTY(QColor disabledText READ disabledText CONSTANT)
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
@@ -121,6 +125,12 @@ public:
     double ringAlpha() const { return 0.75; }
     QColor onCartDiscount() const { return QColor(0xFF, 0xD5, 0x9E); }
     QColor onCartDanger() const { return QColor(0xFF, 0xB4, 0xA9); }
+    QColor chipFill() const { return QColor(0xF1, 0xF5, 0xF2); }
+    QColor chipFillPressed() const { return QColor(0xE2, 0xEC, 0xE6); }
+    // The light band behind a balance or a reader's state.
+    QColor stripFill() const { return QColor(0xEE, 0xF6, 0xF1); }
+    // The edge of an outlined button on the cart.
+    QColor onCartEdge() const { return QColor(255, 255, 255, 115); }
     QColor disabledFill() const { return QColor(0xDF, 0xE4, 0xE1); }
     QColor disabledText() const { return QColor(0x8A, 0x91, 0x8D); }
     int cardRadius() const { return 18; }

@@ -19,21 +19,23 @@ const QStringList kBarcodes = {
     QStringLiteral("8690000000264"), QStringLiteral("8690000000301"),
     QStringLiteral("8690000000325"), QStringLiteral("8690000000349")};
 
-// The visible items that end past the window's right edge. What a clipping item (a list, a
-// scrolling row) holds beyond its own edge is not drawn there and is not counted.
-void collectPastTheEdge(QQuickItem* item, qreal edge, QStringList& found) {
+// The visible items that end past the window's right or bottom edge. What a clipping item (a
+// list, a scrolling row) holds beyond its own edge is not drawn there and is not counted.
+void collectPastTheEdge(QQuickItem* item, QSizeF window, QStringList& found) {
     if (!item || !item->isVisible() || item->opacity() == 0)
         return;
     const QRectF rect = item->mapRectToScene(item->boundingRect());
-    if (rect.width() > 0 && rect.right() > edge + 0.5)
-        found.append(QStringLiteral("%1 '%2' ends at %3")
+    if (rect.width() > 0 && rect.height() > 0
+        && (rect.right() > window.width() + 0.5 || rect.bottom() > window.height() + 0.5))
+        found.append(QStringLiteral("%1 '%2' ends at %3, %4")
                          .arg(QString::fromLatin1(item->metaObject()->className()),
                               item->objectName())
-                         .arg(rect.right()));
+                         .arg(rect.right())
+                         .arg(rect.bottom()));
     if (item->clip())
         return;
     for (QQuickItem* child : item->childItems())
-        collectPastTheEdge(child, edge, found);
+        collectPastTheEdge(child, window, found);
 }
 
 // Visible siblings of the top bar's rows that overlap: a row laid out before its items changed.
@@ -128,7 +130,7 @@ private slots:
         QVERIFY(drawFrame(f.view));
 
         QStringList past;
-        collectPastTheEdge(f.view.contentItem(), size.width(), past);
+        collectPastTheEdge(f.view.contentItem(), size, past);
         QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
         const QStringList overlaps = overlapsInTopBar(f.find("topBar"));
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
@@ -154,7 +156,7 @@ private slots:
         const QStringList overlaps = overlapsInTopBar(f.find("topBar"));
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
         QStringList past;
-        collectPastTheEdge(f.view.contentItem(), size.width(), past);
+        collectPastTheEdge(f.view.contentItem(), size, past);
         QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
     }
 
@@ -188,6 +190,24 @@ private slots:
         QTRY_COMPARE(f.pos()->itemCount(), kBarcodes.size() + 1);
         QVERIFY(drawFrame(f.view));
         QCOMPARE(list->property("contentY").toReal(), 0.0);
+
+        // The last line again, then a discount whose row shrinks the list: the line stays.
+        f.pos()->clearDiscount();
+        f.type(kBarcodes.last());
+        f.enter();
+        QTRY_COMPARE(f.pos()->itemCount(), kBarcodes.size() + 2);
+        f.pos()->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+        QTRY_VERIFY(f.find("discountRow"));
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(drawFrame(f.view));
+        QQuickItem* last = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                                  Q_ARG(int, kBarcodes.size() - 1));
+        QVERIFY(last);
+        const qreal shown = list->property("contentY").toReal();
+        QVERIFY2(last->y() >= shown - 0.5 && last->y() + last->height() <= shown + list->height() + 0.5,
+                 qPrintable(QStringLiteral("last line at %1, the list shows %2 to %3")
+                                .arg(last->y()).arg(shown).arg(shown + list->height())));
 
         const int whole = wholeLinesShown(f);
         qInfo("%dx%d: %d whole cart lines show in %.0f px (offline, with a discount)",

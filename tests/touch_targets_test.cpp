@@ -20,10 +20,10 @@ namespace {
 constexpr qreal kTarget = 44;
 constexpr qreal kGap = 8;
 
-// Controls whose size the screens give on purpose below 44 px: the category chips fill their
-// 42-px row.
-const QStringList kOwnSize = {QStringLiteral("categoryChip"), QStringLiteral("allCategoriesChip"),
-                              QStringLiteral("catalogChip"), QStringLiteral("catalogAllChip")};
+// The one row given a height under 44 px: the quick-sale grid's category chips fill its 42 px.
+constexpr qreal kChipRow = 42;
+const QStringList kChipRowItems = {QStringLiteral("categoryChip"),
+                                   QStringLiteral("allCategoriesChip")};
 
 // The fields that take the scanner's and the card reader's keys: a pixel each, never touched.
 const QStringList kReaderFields = {QStringLiteral("scanField"), QStringLiteral("cardCapture"),
@@ -41,7 +41,9 @@ bool pressable(QAccessibleInterface* a) {
     case QAccessible::PageTab:
     case QAccessible::Link:
         return true;
-    case QAccessible::ListItem:
+    case QAccessible::ListItem: // a choice of a drop-down list, or a line a tap ticks
+        if (a->object() && a->object()->inherits("QQuickAbstractButton"))
+            return true;
         return a->actionInterface()
                && a->actionInterface()->actionNames().contains(
                    QAccessibleActionInterface::pressAction());
@@ -235,6 +237,39 @@ const QList<std::pair<const char*, SalesState>> kSalesStates = {
          f.enter();
          QTRY_VERIFY(f.find("checkoutRetry"));
      }},
+    {"sales screen as opened", [](ViewFixture&) {}},
+    {"card sheet charged",
+     [](ViewFixture& f) {
+         f.replies.insert("/api/pos/checkout",
+                          ScriptedReply::json(200, j("{'sale':{'student':'Ayşe Yılmaz','total':47.5,"
+                                                     "'balance':202.5}}")));
+         fillCart(f);
+         f.tap("cardButton");
+         QTRY_VERIFY(f.find("cardCapture"));
+         f.type(QStringLiteral("04A1B2C3"));
+         f.enter();
+         QTRY_VERIFY(f.find("checkoutDone"));
+     }},
+    {"return sheet waiting for a card",
+     [](ViewFixture& f) {
+         f.tap("returnButton");
+         QTRY_VERIFY(f.find("returnCapture"));
+     }},
+    {"return sheet saved",
+     [](ViewFixture& f) {
+         f.replies.insert("/api/pos/returns",
+                          ScriptedReply::json(200, j("{'refund_total':7.5,'refund_total_formatted':"
+                                                     "'₺7,50','student':{'name':'Ayşe Yılmaz',"
+                                                     "'balance_formatted':'₺210,00'}}")));
+         f.tap("returnButton");
+         QTRY_VERIFY(f.find("returnCapture"));
+         f.type(QStringLiteral("04A1B2C3"));
+         f.enter();
+         QTRY_VERIFY(f.find("lineCheck"));
+         f.tap("lineCheck");
+         f.tap("returnSave");
+         QTRY_VERIFY(f.find("returnDone"));
+     }},
     {"return sheet",
      [](ViewFixture& f) {
          f.tap("returnButton");
@@ -298,10 +333,11 @@ class TouchTargetsTest : public QObject {
         QVERIFY(settle(window));
         const QList<Reported> all = reported(window);
         QStringList faults;
-        // A line half out of its list may keep its parts; a line wholly out is not there.
+        // A line half out of its list may keep its texts; its buttons out of sight and a line
+        // wholly out are not there.
         for (const Reported& r : all)
             if (QQuickItem* entry = listEntry(r.item);
-                r.shown.isEmpty() && (!entry || shownPart(entry).isEmpty()))
+                r.shown.isEmpty() && (r.target || !entry || shownPart(entry).isEmpty()))
                 faults.append(QStringLiteral("reported at %1 but not drawn: %2").arg(where(r.rect), r.name));
 
         QQuickItem* layer = activeLayer(window);
@@ -315,8 +351,10 @@ class TouchTargetsTest : public QObject {
             if (t.name.endsWith(QStringLiteral("\"\"")))
                 faults.append(QStringLiteral("no accessible name: %1").arg(t.name));
         for (const Reported& t : targets)
-            if ((t.rect.width() < kTarget - 0.5 || t.rect.height() < kTarget - 0.5)
-                && !kOwnSize.contains(t.item->objectName()))
+            if (t.rect.width() < kTarget - 0.5
+                || t.rect.height() < (kChipRowItems.contains(t.item->objectName()) ? kChipRow
+                                                                                    : kTarget)
+                                         - 0.5)
                 faults.append(QStringLiteral("small: %1 %2").arg(t.name, where(t.rect)));
         for (int a = 0; a < targets.size(); ++a)
             for (int b = a + 1; b < targets.size(); ++b) {
@@ -356,6 +394,33 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         check(f.view);
+    }
+
+    // A tap a few pixels beside a return line's stepper neither steps nor ticks the line; one
+    // further out, on the line, ticks it.
+    void aTapBesideAStepperLeavesTheLine() {
+        ViewFixture f({1366, 768}, busyTerminal);
+        for (const auto& [name, state] : kSalesStates)
+            if (qstrcmp(name, "return sheet") == 0)
+                state(f);
+        QVERIFY(settle(f.view));
+        QQuickItem* line = f.find("returnLine");
+        QVERIFY(line->property("selected").toBool());
+        QQuickItem* minus = findVisible(line, QStringLiteral("qtyMinus"));
+        QQuickItem* plus = findVisible(line, QStringLiteral("qtyPlus"));
+        QVERIFY(minus && plus);
+        const int quantity = line->property("returnQty").toInt();
+        const QPointF left = minus->mapToScene({-4, minus->height() / 2});
+        const QPointF below = plus->mapToScene({plus->width() / 2, plus->height() + 5});
+        for (const QPointF at : {left, below}) {
+            QTest::mouseClick(&f.view, Qt::LeftButton, {}, at.toPoint());
+            QVERIFY(drainQueuedCalls());
+            QVERIFY(line->property("selected").toBool());
+            QCOMPARE(line->property("returnQty").toInt(), quantity);
+        }
+        const QPointF further = minus->mapToScene({-16, minus->height() / 2});
+        QTest::mouseClick(&f.view, Qt::LeftButton, {}, further.toPoint());
+        QTRY_VERIFY(!line->property("selected").toBool());
     }
 
     void setupScreens_data() {

@@ -129,10 +129,14 @@ Rectangle {
                 if (changedRow >= 0 && changedRow < count)
                     positionViewAtIndex(changedRow, ListView.Contain)
             }
-            // A discount row that appears shrinks the list: the line stays in view.
+            // A discount row that appears shrinks the list: the line stays in view. Once the
+            // cashier scrolls, or lines go, the list stays where it is.
             onHeightChanged: Qt.callLater(showChangedRow)
+            onMovementStarted: changedRow = -1
             Connections {
                 target: panel.posState.cart
+                function onRowsRemoved() { lines.changedRow = -1 }
+                function onModelReset() { lines.changedRow = -1 }
                 function onRowsInserted(parent, first, last) {
                     lines.changedRow = last
                     Qt.callLater(lines.showChangedRow)
@@ -288,7 +292,7 @@ Rectangle {
                     color: panel.posState.discountActive ? Qt.rgba(1, 1, 1, 0.16)
                            : discountButton.down ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
                     border.width: 1.5
-                    border.color: Qt.rgba(1, 1, 1, 0.45)
+                    border.color: NelvoPosApp.onCartEdge
                 }
                 contentItem: ColumnLayout {
                     spacing: 2

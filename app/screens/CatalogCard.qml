@@ -32,7 +32,13 @@ Rectangle {
     Accessible.role: Accessible.Grouping
     Accessible.name: name + ", " + priceText
 
+    // Its buttons out of the grid's sight while the card is partly in it: not reported either.
+    readonly property bool actionsInView: !GridView.view
+        || (y + column.y + actions.y + actions.height > GridView.view.contentY
+            && y + column.y + actions.y < GridView.view.contentY + GridView.view.height)
+
     ColumnLayout {
+        id: column
         anchors.fill: parent
         anchors.margins: 12
         spacing: 6
@@ -59,6 +65,7 @@ Rectangle {
             Accessible.ignored: true
         }
         RowLayout {
+            id: actions
             Layout.fillWidth: true
             // Far enough apart that a slightly-off tap on "Sepete" never unstars the product.
             spacing: 8
@@ -70,6 +77,7 @@ Rectangle {
                 rightPadding: 4
                 font.pixelSize: card.narrow ? 13 : 14
                 text: "Sepete"
+                opacity: card.actionsInView ? 1 : 0
                 focusPolicy: Qt.NoFocus
                 Accessible.name: text + ": " + card.name
                 onClicked: card.addRequested()
@@ -81,6 +89,7 @@ Rectangle {
                 Accessible.name: hint + ": " + card.name
                 ink: NelvoPosApp.primary
                 diameter: 44
+                opacity: card.actionsInView ? 1 : 0
                 onClicked: card.starRequested()
             }
         }

@@ -179,6 +179,7 @@ Popup {
             }
 
             Flickable {
+                id: catalogCategories
                 objectName: "catalogCategories"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
@@ -194,6 +195,7 @@ Popup {
                     height: parent.height
                     spacing: 8
                     CategoryChip {
+                        strip: catalogCategories
                         objectName: "catalogAllChip"
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Tümü"
@@ -203,6 +205,7 @@ Popup {
                     Repeater {
                         model: sheet.posState ? sheet.posState.catalogCategories : null
                         delegate: CategoryChip {
+                            strip: catalogCategories
                             required property var categoryId
                             required property string name
                             objectName: "catalogChip"

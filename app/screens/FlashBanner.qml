@@ -44,7 +44,7 @@ Rectangle {
             objectName: "flashIcon"
             iconName: banner.error ? "error" : "check"
             size: 24
-            color: banner.error ? NelvoPosApp.error : NelvoPosApp.success
+            color: banner.error ? NelvoPosApp.error : NelvoPosApp.onSuccessContainer
         }
         Label {
             objectName: "flashText"
@@ -54,7 +54,7 @@ Rectangle {
             wrapMode: Text.Wrap
             font.pixelSize: 15
             font.weight: Font.DemiBold
-            color: banner.error ? NelvoPosApp.error : NelvoPosApp.success
+            color: banner.error ? NelvoPosApp.error : NelvoPosApp.onSuccessContainer
             Accessible.ignored: true
         }
     }

@@ -106,6 +106,7 @@ Rectangle {
         }
 
         Flickable {
+            id: categoryRow
             objectName: "categoryRow"
             Layout.fillWidth: true
             Layout.preferredHeight: 42
@@ -120,6 +121,7 @@ Rectangle {
                 height: parent.height
                 spacing: 8
                 CategoryChip {
+                    strip: categoryRow
                     objectName: "allCategoriesChip"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Tümü"
@@ -133,6 +135,7 @@ Rectangle {
                 Repeater {
                     model: panel.posState.favoriteCategories
                     delegate: CategoryChip {
+                        strip: categoryRow
                         required property var categoryId
                         required property string name
                         anchors.verticalCenter: parent?.verticalCenter

@@ -39,6 +39,14 @@ Rectangle {
         onClicked: tile.toggled()
     }
 
+    // A finger's gap around the stepper: a tap just beside it neither steps nor ticks the line.
+    MouseArea {
+        x: row.x + stepper.x - 8
+        y: row.y + stepper.y - 8
+        width: stepper.width + 16
+        height: stepper.height + 16
+    }
+
     RowLayout {
         id: row
         anchors.fill: parent
@@ -73,6 +81,7 @@ Rectangle {
             }
         }
         QtyStepper {
+            id: stepper
             enabled: tile.selected
             value: tile.returnQty
             max: tile.remainingQuantity

@@ -200,7 +200,7 @@ PosDialogCard {
             Layout.rightMargin: 18
             implicitHeight: 46
             radius: 12
-            color: "#eef6f1"
+            color: NelvoPosApp.stripFill
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 14

@@ -62,7 +62,7 @@ PosDialogCard {
             implicitWidth: chipRow.implicitWidth + 28
             implicitHeight: 36
             radius: 18
-            color: "#eef6f1"
+            color: NelvoPosApp.stripFill
             Accessible.role: Accessible.StaticText
             Accessible.name: dialog.statusText
             RowLayout {

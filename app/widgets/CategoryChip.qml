@@ -9,10 +9,14 @@ AbstractButton {
     Accessible.onPressAction: if (chip.enabled) chip.clicked()
     objectName: "categoryChip"
     property bool selected: false
+    // The scrolling row holding the chip: the chip fills its height, and one scrolled out of
+    // it is neither drawn nor reported to screen readers.
+    property Flickable strip: null
 
     focusPolicy: Qt.NoFocus
-    implicitHeight: 42
-    implicitWidth: label.implicitWidth + 28
+    implicitHeight: strip ? strip.height : 42
+    implicitWidth: Math.max(NelvoPosApp.minTouchSize, label.implicitWidth + 28)
+    opacity: !strip || (x + width > strip.contentX && x < strip.contentX + strip.width) ? 1 : 0
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
     Accessible.checkable: true
@@ -20,7 +24,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: chip.selected ? NelvoPosApp.primary : chip.down ? "#e2ece6" : "#f1f5f2"
+        color: chip.selected ? NelvoPosApp.primary : chip.down ? NelvoPosApp.chipFillPressed : NelvoPosApp.chipFill
         border.width: chip.selected ? 0 : 1
         border.color: chip.selected ? NelvoPosApp.primary : NelvoPosApp.outline
     }
