@@ -198,6 +198,8 @@ private slots:
         QTRY_COMPARE(f.pos()->itemCount(), kBarcodes.size() + 2);
         f.pos()->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
         QTRY_VERIFY(f.find("discountRow"));
+        // A frame lays the row out and shrinks the list; the list then answers its new height.
+        QVERIFY(drawFrame(f.view));
         QVERIFY(drainQueuedCalls());
         QVERIFY(drawFrame(f.view));
         QQuickItem* last = nullptr;
