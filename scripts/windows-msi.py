@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the WiX source of the terminal's MSI for a deploy folder: windows-msi.py DEPLOY VERSION.
+(The .wxs goes beside DEPLOY.)
 
 Installed per machine into Program Files\\Nelvo POS with a Start-menu shortcut. The upgrade code
 never changes, so a newer package replaces an older one. Each file is its own component whose
@@ -49,8 +50,10 @@ def main():
                 guid = str(uuid.uuid5(NAMESPACE, "component:" + rel)).upper()
                 w(f'{indent}<Component Id="{cid}" Guid="{guid}" Win64="yes">')
                 file_id = "nelvo_pos.exe" if rel == "nelvo_pos.exe" else ident("f", rel)
+                # wixl takes sources relative to the .wxs, which sits beside the deploy folder.
+                source = os.path.relpath(full, os.path.dirname(os.path.abspath(deploy)))
                 w(f'{indent}  <File Id="{file_id}" Name={quoteattr(name)} '
-                  f'Source={quoteattr(full)} KeyPath="yes" />')
+                  f'Source={quoteattr(source)} KeyPath="yes" />')
                 w(f'{indent}</Component>')
 
     w('    <Directory Id="TARGETDIR" Name="SourceDir">')

@@ -57,6 +57,34 @@ private slots:
         QCOMPARE(changes.size(), 1);
     }
 
+    // A lock left by a process that had the id this one has now (a restarted PC; Wine gives
+    // the same ids every time) is stale: the terminal starts.
+    void aLockLeftUnderOurOwnProcessIdIsStale() {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("settings.ini");
+        const QString lock = dir.filePath("nelvo_pos.lock");
+        QByteArray left;
+        {
+            QLockFile earlier(lock);
+            QVERIFY(earlier.tryLock(0));
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            left = file.readAll();
+        }
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(left);
+        file.close();
+
+        IniSettingsStore store(ini);
+        StartupCheck check(lock, store);
+        QVERIFY(check.passed());
+        // Held by this process now: a second check here still finds it running.
+        IniSettingsStore secondStore(ini);
+        StartupCheck second(lock, secondStore);
+        QCOMPARE(second.problem(), StartupCheck::Problem::AlreadyRunning);
+    }
+
     void unusableStorageStopsTheStart_data() {
         QTest::addColumn<QString>("broken");
         QTest::addColumn<StartupCheck::Problem>("problem");

@@ -10,8 +10,30 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QSysInfo>
 
 namespace nelvo {
+namespace {
+
+// The lock files this process holds. Process ids come back (after the PC restarts, and under
+// Wine at once): a lock whose recorded owner has our id, on this machine, and that we do not
+// hold was left by an earlier process, which the lock file alone takes for us, alive.
+QSet<QString>& heldHere() {
+    static QSet<QString> held;
+    return held;
+}
+
+bool leftByAnEarlierUs(const QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application)
+           && pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()
+           && !heldHere().contains(path);
+}
+
+} // namespace
 
 StartupCheck::StartupCheck(QString lockPath, IniSettingsStore& store, QObject* parent)
     : QObject(parent)
@@ -20,7 +42,10 @@ StartupCheck::StartupCheck(QString lockPath, IniSettingsStore& store, QObject* p
     m_problem = run();
 }
 
-StartupCheck::~StartupCheck() = default;
+StartupCheck::~StartupCheck() {
+    if (m_lock && m_lock->isLocked())
+        heldHere().remove(m_lockPath);
+}
 
 QString StartupCheck::defaultLockPath() {
     return QFileInfo(IniSettingsStore::defaultPath()).absolutePath() +
@@ -32,11 +57,16 @@ StartupCheck::Problem StartupCheck::run() {
         m_lock = std::make_unique<QLockFile>(m_lockPath);
         // Held for hours: only a dead owner makes the lock stale, never its age.
         m_lock->setStaleLockTime(0);
-        if (!m_lock->tryLock(0)) {
+        bool locked = m_lock->tryLock(0);
+        if (!locked && m_lock->error() == QLockFile::LockFailedError
+            && leftByAnEarlierUs(*m_lock, m_lockPath) && m_lock->removeStaleLockFile())
+            locked = m_lock->tryLock(0);
+        if (!locked) {
             const bool held = m_lock->error() == QLockFile::LockFailedError;
             m_lock.reset();
             return held ? Problem::AlreadyRunning : Problem::FolderUnusable;
         }
+        heldHere().insert(m_lockPath);
     }
     // Now that no other terminal can be writing: what a replace killed midway left behind is
     // nobody's, and the store is read afresh.
