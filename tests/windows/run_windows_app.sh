@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The Windows package under Wine on a virtual display: run_windows_app.sh MSI NELVO_DEVSERVER PORT.
+# Without the package (no Windows SDK on this machine) the test is skipped, never passed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [[ ! -f "$1" ]]; then
+  echo "windows_app: skipped, no Windows package: run scripts/windows-sdk once, then scripts/test"
+  exit 77
+fi
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home"
+mkdir -p "$HOME"
+unset DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND WAYLAND_DISPLAY
+exec xvfb-run -a -s "-screen 0 1600x900x24" /usr/bin/python3 "$here/windows_app.py" "$1" "$2" "$3" "$scratch"

@@ -1,0 +1,279 @@
+"""The Windows package on Wine: installed from its MSI, started, paired, selling cash online and
+offline, closed, started again, and removed. Keys are typed into the window with xdotool as the
+scanner types them; buttons are found in screenshots by their colours (Wine exposes no
+accessibility tree here). The backend's database must hold each sale once.
+
+windows_app.py MSI NELVO_DEVSERVER PORT SCRATCH (the package's backend is http://127.0.0.1:PORT)
+"""
+import os
+import shutil
+import socket
+import sqlite3
+import subprocess
+import sys
+import time
+
+MSI, DEVSERVER, PORT_TEXT, SCRATCH = sys.argv[1:5]
+PORT = int(PORT_TEXT)
+DB = os.path.join(SCRATCH, "backend.sqlite")
+PREFIX = os.path.join(SCRATCH, "wine")
+ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all",
+           # Wine's shader compiler cannot take Qt Quick's Direct3D shaders, and with the
+           # threaded render loop a program does not end under Wine.
+           QSG_RHI_BACKEND="opengl", QSG_RENDER_LOOP="basic")
+CASH = "#FFB74D"  # the "Nakit" button, enabled
+QUEUE_EDGE = "#B26A00"  # the edge of the queue pill in the top bar
+CONVERT = "/usr/bin/convert"
+BACKENDS = []  # stopped at the end, whatever happened
+
+
+def wait_for(what, probe, timeout=60.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = probe()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def run(*args, **kwargs):
+    return subprocess.run(list(args), env=ENV, capture_output=True, text=True, **kwargs)
+
+
+def wine(*args, **kwargs):
+    return run("wine", *args, **kwargs)
+
+
+def install_dir():
+    return os.path.join(PREFIX, "drive_c", "Program Files", "Nelvo POS")
+
+
+def data_dir():
+    users = os.path.join(PREFIX, "drive_c", "users")
+    for user in os.listdir(users):
+        folder = os.path.join(users, user, "AppData", "Local", "Nelvo POS")
+        if os.path.isdir(folder):
+            return folder
+    return None
+
+
+def listening():
+    try:
+        socket.create_connection(("127.0.0.1", PORT), timeout=0.2).close()
+        return True
+    except OSError:
+        return False
+
+
+def start_backend():
+    if listening():
+        raise AssertionError("port %d is taken; the Windows test needs it" % PORT)
+    log = open(os.path.join(SCRATCH, "backend.log"), "a")
+    args = [DEVSERVER, "--db", DB, "--port", str(PORT)]
+    if not os.path.exists(DB):
+        args += ["--demo", "--setup-code", "123456"]
+    proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
+    BACKENDS.append(proc)
+    wait_for("the backend", listening)
+    return proc
+
+
+def stop_backend(proc):
+    proc.terminate()
+    proc.wait(timeout=10)
+
+
+def cash_sales():
+    with sqlite3.connect(DB) as db:
+        rows = db.execute("SELECT client_sale_id FROM sales WHERE kind = 'cash'").fetchall()
+    return sorted(r[0] for r in rows)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
+
+
+class Terminal:
+    """nelvo_pos.exe as installed, started by Wine."""
+
+    def __init__(self, log_name):
+        self.log = open(os.path.join(SCRATCH, log_name), "w")
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(["wine", os.path.join(install_dir(), "nelvo_pos.exe")],
+                                     cwd=install_dir(), env=ENV, stdout=self.log,
+                                     stderr=subprocess.STDOUT)
+        self.window = wait_for("the window", self._window)
+        self.shown_after = time.monotonic() - self.started
+        geometry = dict(line.split("=") for line in
+                        xdotool("getwindowgeometry", "--shell", self.window).split())
+        self.x, self.y = int(geometry["X"]), int(geometry["Y"])
+        self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+
+    def _window(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Nelvo POS$"],
+                               capture_output=True, text=True)
+        return found.stdout.split()[0] if found.stdout.split() else None
+
+    def shot(self, name="shot.png"):
+        path = os.path.join(SCRATCH, name)
+        subprocess.run(["import", "-window", "root", "-crop",
+                        "%dx%d+%d+%d" % (self.width, self.height, self.x, self.y), path],
+                       check=True, capture_output=True)
+        return path
+
+    def colours(self):
+        out = subprocess.run([CONVERT, self.shot(), "-format", "%k", "info:"], check=True,
+                             capture_output=True, text=True).stdout
+        return int(out.strip())
+
+    def area_of(self, colour):
+        """The box (x, y, w, h) of the window's pixels of that colour, or None."""
+        out = subprocess.run([CONVERT, self.shot(), "+repage", "-alpha", "off", "-fill", "black",
+                              "-fuzz", "2%", "+opaque", colour, "-format", "%@", "info:"],
+                             check=True, capture_output=True, text=True).stdout.strip()
+        size, _, place = out.partition("+")
+        w, h = (int(v) for v in size.split("x"))
+        x, y = (int(v) for v in place.split("+"))
+        return (x, y, w, h) if w > 20 and h > 20 else None
+
+    def settle(self):
+        """Waits until two screenshots in a row are the same: the window has drawn what the
+        last input changed and nothing moves (a sheet scaling in, a banner fading)."""
+        seen = []
+
+        def still():
+            with open(self.shot(), "rb") as f:
+                now = f.read()
+            same = bool(seen) and seen[-1] == now
+            seen.append(now)
+            return same
+
+        wait_for("the window to stand still", still, 30)
+
+    def click(self, x, y):
+        xdotool("windowfocus", "--sync", self.window)
+        xdotool("mousemove", "--sync", str(self.x + x), str(self.y + y))
+        xdotool("click", "1")
+
+    def type(self, text):
+        xdotool("windowfocus", "--sync", self.window)
+        xdotool("type", "--delay", "30", text)
+        xdotool("key", "Return")
+
+    def sell_cash(self):
+        box = wait_for("the cash button", lambda: self.area_of(CASH))
+        self.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
+        # The confirmation is centred in the window: its confirm button sits right of centre,
+        # in the card's lower part.
+        wait_for("the confirmation", lambda: self.area_of(CASH) is None, 10)
+        self.settle()  # the card scales in; a tap lands where it rests
+        self.click(self.width // 2 + 90, self.height // 2 + 82)
+
+    def close(self):
+        wine("taskkill", "/im", "nelvo_pos.exe")
+        return self.proc.wait(timeout=30)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def main():
+    wine("wineboot", "-i", timeout=300)
+    # Windows keeps a machine id under SQMClient; a fresh Wine prefix has none, and without the
+    # key the terminal cannot describe the machine (and so cannot pair).
+    added = wine("reg", "add", r"HKLM\SOFTWARE\Microsoft\SQMClient", "/v", "MachineId", "/t",
+                 "REG_SZ", "/d", "{5D3E8A41-7C2B-4F90-9E61-0A4B2C8D7F13}", "/f", "/reg:64")
+    check(added.returncode == 0, "reg add: " + added.stderr)
+    done = wine("msiexec", "/i", MSI, "/qn", timeout=300)
+    check(done.returncode == 0, "msiexec /i: %d %s" % (done.returncode, done.stderr))
+    check(os.path.isfile(os.path.join(install_dir(), "nelvo_pos.exe")), "nothing installed")
+
+    backend = start_backend()
+    terminal = Terminal("terminal-1.log")
+    print("window shown %.1f s after the start, at %d,%d, %dx%d"
+          % (terminal.shown_after, terminal.x, terminal.y, terminal.width, terminal.height))
+    check(terminal.width >= 1024 and terminal.height >= 640, "window smaller than its minimum")
+    check(terminal.x <= 40 and terminal.y <= 40, "window not at the top left")
+    # Drawn, not an empty window: the setup screen has its logo, texts and gradient.
+    wait_for("the first frame", lambda: terminal.colours() > 50, 30)
+
+    # Pairing with the setup code, typed; the token goes to the credential store only.
+    terminal.settle()
+    terminal.type("123456")
+    wait_for("the sales screen", lambda: terminal.area_of("#0F4D39"), 30)  # the cart
+    settings = os.path.join(data_dir(), "settings.ini")
+    with sqlite3.connect(DB) as db:
+        devices = db.execute("SELECT COUNT(*) FROM devices").fetchone()[0]
+    check(devices == 1, "%d devices paired" % devices)
+    with open(settings, encoding="utf-8", errors="replace") as f:
+        stored = f.read()
+    check("token" not in stored.lower(), "a token in settings.ini:\n" + stored)
+    credentials = wine("reg", "query", r"HKCU\Software\Wine\Credential Manager", "/s")
+    check("Generic: access_token" in credentials.stdout and "Password" in credentials.stdout,
+          "no token in the credential store: " + credentials.stdout)
+
+    # A scan, and cash online: one sale.
+    before = cash_sales()
+    terminal.type("8690000000011")
+    terminal.sell_cash()
+    wait_for("the online sale", lambda: len(cash_sales()) == len(before) + 1)
+
+    # The server away: the sale is queued. Closed, started again, the server back: sent once.
+    terminal.type("8690000000011")
+    wait_for("the cash button", lambda: terminal.area_of(CASH))
+    stop_backend(backend)
+    terminal.sell_cash()
+    wait_for("the queue pill", lambda: terminal.area_of(QUEUE_EDGE), 60)
+    check(terminal.close() == 0, "the terminal did not end with exit code 0")
+    terminal = Terminal("terminal-2.log")
+    backend = start_backend()
+    # Each client sale id is recorded once by the backend: two rows are two sales.
+    wait_for("the queued sale", lambda: len(cash_sales()) == len(before) + 2, 90)
+    check(terminal.close() == 0, "the second start did not end with exit code 0")
+    stop_backend(backend)
+
+    # The module missing: the host says so and ends with 1.
+    module = os.path.join(install_dir(), "data", "app.so")
+    shutil.move(module, module + ".away")
+    missing = wine(os.path.join(install_dir(), "nelvo_pos.exe"), cwd=install_dir(), timeout=60)
+    shutil.move(module + ".away", module)
+    check(missing.returncode == 1, "without its module: exit code %d" % missing.returncode)
+
+    # Removed: the program goes, the user's data stays as it was.
+    data_before = {name: open(os.path.join(data_dir(), name), "rb").read()
+                   for name in os.listdir(data_dir())
+                   if os.path.isfile(os.path.join(data_dir(), name))}
+    done = wine("msiexec", "/x", MSI, "/qn", timeout=300)
+    check(done.returncode == 0, "msiexec /x: %d" % done.returncode)
+    check(not os.path.exists(os.path.join(install_dir(), "nelvo_pos.exe")), "program left")
+    data_after = {name: open(os.path.join(data_dir(), name), "rb").read()
+                  for name in os.listdir(data_dir())
+                  if os.path.isfile(os.path.join(data_dir(), name))}
+    check(data_after == data_before, "the uninstall changed the user's data folder")
+    print("windows_app: passed")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception:
+        # What the screen showed, and what the programs said, for the failure's report.
+        shot = os.path.join(SCRATCH, "shot.png")
+        keep = os.environ.get("NELVO_WINDOWS_APP_KEEP")
+        if keep and os.path.exists(shot):
+            shutil.copy(shot, keep)
+        for log in ("backend.log", "terminal-1.log", "terminal-2.log"):
+            path = os.path.join(SCRATCH, log)
+            if os.path.exists(path):
+                print("--- " + log)
+                print(open(path, errors="replace").read()[-3000:])
+        raise
+    finally:
+        subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
+        for proc in BACKENDS:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
