@@ -421,6 +421,11 @@ private slots:
         const QPointF further = minus->mapToScene({-16, minus->height() / 2});
         QTest::mouseClick(&f.view, Qt::LeftButton, {}, further.toPoint());
         QTRY_VERIFY(!line->property("selected").toBool());
+
+        // An unticked line's stepper is off: a tap beside it, or on it, ticks the line.
+        QTRY_VERIFY(!minus->isEnabled());
+        QTest::mouseClick(&f.view, Qt::LeftButton, {}, left.toPoint());
+        QTRY_VERIFY(line->property("selected").toBool());
     }
 
     void setupScreens_data() {

@@ -40,7 +40,9 @@ Rectangle {
     }
 
     // A finger's gap around the stepper: a tap just beside it neither steps nor ticks the line.
+    // On an unticked line the stepper is off and a tap there ticks the line, as anywhere else.
     MouseArea {
+        enabled: stepper.enabled
         x: row.x + stepper.x - 8
         y: row.y + stepper.y - 8
         width: stepper.width + 16

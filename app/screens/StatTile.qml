@@ -12,7 +12,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 24
     radius: 14
-    color: "#f1f7f3"
+    color: NelvoPosApp.stripFill
     border.width: 1
     border.color: "#dbe7df"
     Accessible.role: Accessible.StaticText
