@@ -77,19 +77,35 @@ void crowdedTopBar(ViewFixture& f) {
     RefusedCashSales(f.settings).add(refused, QStringLiteral("Reddedildi."));
 }
 
+// The list's line at `row`, when the list has made it.
+QQuickItem* lineAt(QQuickItem* list, int row) {
+    QQuickItem* line = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line),
+                              Q_ARG(int, row));
+    return line;
+}
+
+// Whether `line` shows whole inside the list's visible part.
+bool wholeInView(QQuickItem* list, QQuickItem* line) {
+    const qreal top = list->property("contentY").toReal();
+    return line->y() >= top - 0.5 && line->y() + line->height() <= top + list->height() + 0.5;
+}
+
+QString where(QQuickItem* list, QQuickItem* line) {
+    const qreal top = list->property("contentY").toReal();
+    return QStringLiteral("line at %1, the list shows %2 to %3")
+        .arg(line->y())
+        .arg(top)
+        .arg(top + list->height());
+}
+
 // How many cart lines show whole inside the cart's list.
 int wholeLinesShown(ViewFixture& f) {
     QQuickItem* list = f.find("cartLines");
-    const qreal top = list->property("contentY").toReal();
-    const qreal bottom = top + list->height();
     int whole = 0;
-    for (int row = 0; row < list->property("count").toInt(); ++row) {
-        QQuickItem* line = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line),
-                                  Q_ARG(int, row));
-        if (line && line->y() >= top - 0.5 && line->y() + line->height() <= bottom + 0.5)
+    for (int row = 0; row < list->property("count").toInt(); ++row)
+        if (QQuickItem* line = lineAt(list, row); line && wholeInView(list, line))
             ++whole;
-    }
     return whole;
 }
 
@@ -175,14 +191,9 @@ private slots:
             f.enter();
             QTRY_COMPARE(list->property("count").toInt(), i + 1);
             QVERIFY(drawFrame(f.view));
-            QQuickItem* line = nullptr;
-            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, line),
-                                      Q_ARG(int, i));
+            QQuickItem* line = lineAt(list, i);
             QVERIFY2(line, qPrintable(kBarcodes[i]));
-            const qreal top = list->property("contentY").toReal();
-            QVERIFY2(line->y() >= top - 0.5 && line->y() + line->height() <= top + list->height() + 0.5,
-                     qPrintable(QStringLiteral("line %1 at %2, the list shows %3 to %4")
-                                    .arg(i).arg(line->y()).arg(top).arg(top + list->height())));
+            QVERIFY2(wholeInView(list, line), qPrintable(where(list, line)));
         }
         // The first line again, by the scanner: it comes back into view.
         f.type(kBarcodes[0]);
@@ -202,14 +213,9 @@ private slots:
         QVERIFY(drawFrame(f.view));
         QVERIFY(drainQueuedCalls());
         QVERIFY(drawFrame(f.view));
-        QQuickItem* last = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
-                                  Q_ARG(int, kBarcodes.size() - 1));
+        QQuickItem* last = lineAt(list, kBarcodes.size() - 1);
         QVERIFY(last);
-        const qreal shown = list->property("contentY").toReal();
-        QVERIFY2(last->y() >= shown - 0.5 && last->y() + last->height() <= shown + list->height() + 0.5,
-                 qPrintable(QStringLiteral("last line at %1, the list shows %2 to %3")
-                                .arg(last->y()).arg(shown).arg(shown + list->height())));
+        QVERIFY2(wholeInView(list, last), qPrintable(where(list, last)));
 
         const int whole = wholeLinesShown(f);
         qInfo("%dx%d: %d whole cart lines show in %.0f px (offline, with a discount)",

@@ -1,4 +1,5 @@
 #include "json_literal.h"
+#include "sales_data.h"
 #include "nelvo_pos_app.h"
 #include "sales_view_fixture.h"
 #include "services/offline_cash_queue.h"
@@ -169,14 +170,7 @@ void busyTerminal(ViewFixture& f) {
     f.replies.insert(
         "/api/pos/returns/lookup",
         ScriptedReply::json(
-            200, j("{'student':{'rfid_uid':'04A1B2C3','name':'Ayşe Yılmaz','class_name':'9-A',"
-                   "'balance_formatted':'₺202,50'},'items':["
-                   "{'sale_item_id':1,'product_name':'Ayran','unit_price':7.5,"
-                   "'remaining_quantity':2,'sold_at':'10:42'},"
-                   "{'sale_item_id':2,'product_name':'Simit','unit_price':12.5,"
-                   "'remaining_quantity':1,'sold_at':'10:42'},"
-                   "{'sale_item_id':3,'product_name':'Çay','unit_price':5,"
-                   "'remaining_quantity':3,'sold_at':'12:15'}]}")));
+            200, returnLookup()));
     const OfflineCashSale sale = OfflineCashQueue(f.settings).enqueue(
         std::nullopt, Json::parse(R"([{"product_id":1,"quantity":1}])"), 5);
     OfflineCashSale refused = sale;

@@ -6,65 +6,17 @@ sales_e2e.py NELVO_POS NELVO_DEVSERVER PORT SCRATCH_FOLDER (the terminal's defau
 http://127.0.0.1:PORT)
 """
 import os
-import socket
-import sqlite3
 import subprocess
 import sys
 import time
 
 import pyatspi
 
+from dev_backend import DevBackend, wait_for, xdotool
+
 POS, DEVSERVER, PORT_TEXT, SCRATCH = sys.argv[1:5]
 PORT = int(PORT_TEXT)
-DB = os.path.join(SCRATCH, "backend.sqlite")
-
-
-def wait_for(what, probe, timeout=30.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise AssertionError("timed out waiting for " + what)
-
-
-def start_backend():
-    try:
-        socket.create_connection(("127.0.0.1", PORT), timeout=0.2).close()
-        raise AssertionError("port %d is taken; the end-to-end test needs it" % PORT)
-    except OSError:
-        pass
-    log = open(os.path.join(SCRATCH, "backend.log"), "a")
-    args = [DEVSERVER, "--db", DB, "--port", str(PORT)]
-    if not os.path.exists(DB):
-        args += ["--demo", "--setup-code", "123456"]
-    proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
-
-    def listening():
-        try:
-            socket.create_connection(("127.0.0.1", PORT), timeout=0.2).close()
-            return True
-        except OSError:
-            return False
-
-    wait_for("the backend", listening)
-    return proc
-
-
-def stop_backend(proc):
-    proc.terminate()
-    proc.wait(timeout=10)
-
-
-def cash_sales():
-    with sqlite3.connect(DB) as db:
-        rows = db.execute("SELECT client_sale_id FROM sales WHERE kind = 'cash'").fetchall()
-    return [r[0] for r in rows]
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
+BACKEND = DevBackend(DEVSERVER, PORT, SCRATCH)
 
 
 class Terminal:
@@ -171,8 +123,8 @@ class Terminal:
 
 
 def main():
-    backend = start_backend()
-    before = cash_sales()
+    BACKEND.start()
+    before = BACKEND.cash_sales()
     terminal = Terminal()
     try:
         # Pairing with the setup code, typed.
@@ -187,12 +139,12 @@ def main():
         wait_for("Çay in the cart", lambda: terminal.shows("1 ürün"))
         terminal.press("Nakit")
         terminal.press("Nakit onayla")
-        wait_for("the sale", lambda: len(cash_sales()) == len(before) + 1)
+        wait_for("the sale", lambda: len(BACKEND.cash_sales()) == len(before) + 1)
         wait_for("the empty cart", lambda: terminal.shows("Henüz ürün yok"))
 
         # The server goes away: the sale is queued and the terminal turns offline. (A tile, not a
         # scan: a look-up that cannot reach the server turns the terminal offline by itself.)
-        stop_backend(backend)
+        BACKEND.stop()
         terminal.press("Simit")
         wait_for("Simit in the cart", lambda: terminal.shows("1 ürün"))
         terminal.press("Nakit")
@@ -208,8 +160,8 @@ def main():
         wait_for("two queued", lambda: terminal.shows("Kuyruk: 2"))
 
         # The server is back: the heartbeat sees it and the queue goes out.
-        backend = start_backend()
-        wait_for("the queue sent", lambda: len(cash_sales()) == len(before) + 3, 40)
+        BACKEND.start()
+        wait_for("the queue sent", lambda: len(BACKEND.cash_sales()) == len(before) + 3, 40)
         wait_for("the pill gone", lambda: not terminal.shows("Kuyruk: 2")
                  and not terminal.shows("Kuyruk: 1"))
         wait_for("online again", lambda: terminal.shows("Çevrimiçi"))
@@ -219,9 +171,9 @@ def main():
         wait_for("Çay in the cart again", lambda: terminal.shows("1 ürün"))
         terminal.press("Nakit")
         terminal.press("Nakit onayla")
-        wait_for("the last sale", lambda: len(cash_sales()) >= len(before) + 4)
+        wait_for("the last sale", lambda: len(BACKEND.cash_sales()) >= len(before) + 4)
         wait_for("the empty cart at last", lambda: terminal.shows("Henüz ürün yok"))
-        sales = cash_sales()
+        sales = BACKEND.cash_sales()
         assert len(sales) == len(before) + 4, sales
         assert len(set(sales)) == len(sales), "a sale arrived twice: %s" % sales
         print("e2e: %d cash sales arrived, each once" % (len(sales) - len(before)))
@@ -230,7 +182,7 @@ def main():
         raise
     finally:
         terminal.close()
-        stop_backend(backend)
+        BACKEND.stop()
 
 
 if __name__ == "__main__":

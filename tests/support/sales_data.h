@@ -43,4 +43,16 @@ inline QByteArray salesFavorites(const QString& imageBase = QString()) {
     return j(text.replace("IMG", pic).constData());
 }
 
+// The return look-up of the card 04A1B2C3: a student with three of today's purchases.
+inline QByteArray returnLookup() {
+    return j("{'student':{'rfid_uid':'04A1B2C3','name':'Ayşe Yılmaz','class_name':'9-A',"
+             "'balance_formatted':'₺202,50'},'items':["
+             "{'sale_item_id':1,'product_name':'Ayran','unit_price':7.5,"
+             "'remaining_quantity':2,'sold_at':'10:42'},"
+             "{'sale_item_id':2,'product_name':'Simit','unit_price':12.5,"
+             "'remaining_quantity':1,'sold_at':'10:42'},"
+             "{'sale_item_id':3,'product_name':'Çay','unit_price':5,"
+             "'remaining_quantity':3,'sold_at':'12:15'}]}");
+}
+
 } // namespace nelvo::test

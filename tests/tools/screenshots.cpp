@@ -200,14 +200,7 @@ int main(int argc, char** argv) {
                                                     "'balance':202.5}}"));
         if (request.path == "/api/pos/returns/lookup")
             return ScriptedReply::json(
-                200, j("{'student':{'rfid_uid':'04A1B2C3','name':'Ayşe Yılmaz','class_name':'9-A',"
-                       "'balance_formatted':'₺202,50'},'items':["
-                       "{'sale_item_id':1,'product_name':'Ayran','unit_price':7.5,"
-                       "'remaining_quantity':2,'sold_at':'10:42'},"
-                       "{'sale_item_id':2,'product_name':'Simit','unit_price':12.5,"
-                       "'remaining_quantity':1,'sold_at':'10:42'},"
-                       "{'sale_item_id':3,'product_name':'Çay','unit_price':5,"
-                       "'remaining_quantity':3,'sold_at':'12:15'}]}"));
+                200, returnLookup());
         if (request.path == "/api/pos/returns")
             return ScriptedReply::json(
                 200, j("{'refund_total':27.5,'refund_total_formatted':'₺27,50',"

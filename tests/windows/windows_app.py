@@ -7,15 +7,16 @@ windows_app.py MSI NELVO_DEVSERVER PORT SCRATCH (the package's backend is http:/
 """
 import os
 import shutil
-import socket
-import sqlite3
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from dev_backend import DevBackend, wait_for, xdotool  # noqa: E402
+
 MSI, DEVSERVER, PORT_TEXT, SCRATCH = sys.argv[1:5]
 PORT = int(PORT_TEXT)
-DB = os.path.join(SCRATCH, "backend.sqlite")
+BACKEND = DevBackend(DEVSERVER, PORT, SCRATCH)
 PREFIX = os.path.join(SCRATCH, "wine")
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all",
            # Wine's shader compiler cannot take Qt Quick's Direct3D shaders, and with the
@@ -24,17 +25,6 @@ ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all",
 CASH = "#FFB74D"  # the "Nakit" button, enabled
 QUEUE_EDGE = "#B26A00"  # the edge of the queue pill in the top bar
 CONVERT = "/usr/bin/convert"
-BACKENDS = []  # stopped at the end, whatever happened
-
-
-def wait_for(what, probe, timeout=60.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def run(*args, **kwargs):
@@ -56,42 +46,6 @@ def data_dir():
         if os.path.isdir(folder):
             return folder
     return None
-
-
-def listening():
-    try:
-        socket.create_connection(("127.0.0.1", PORT), timeout=0.2).close()
-        return True
-    except OSError:
-        return False
-
-
-def start_backend():
-    if listening():
-        raise AssertionError("port %d is taken; the Windows test needs it" % PORT)
-    log = open(os.path.join(SCRATCH, "backend.log"), "a")
-    args = [DEVSERVER, "--db", DB, "--port", str(PORT)]
-    if not os.path.exists(DB):
-        args += ["--demo", "--setup-code", "123456"]
-    proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
-    BACKENDS.append(proc)
-    wait_for("the backend", listening)
-    return proc
-
-
-def stop_backend(proc):
-    proc.terminate()
-    proc.wait(timeout=10)
-
-
-def cash_sales():
-    with sqlite3.connect(DB) as db:
-        rows = db.execute("SELECT client_sale_id FROM sales WHERE kind = 'cash'").fetchall()
-    return sorted(r[0] for r in rows)
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
 
 
 class Terminal:
@@ -191,7 +145,7 @@ def main():
     check(done.returncode == 0, "msiexec /i: %d %s" % (done.returncode, done.stderr))
     check(os.path.isfile(os.path.join(install_dir(), "nelvo_pos.exe")), "nothing installed")
 
-    backend = start_backend()
+    BACKEND.start()
     terminal = Terminal("terminal-1.log")
     print("window shown %.1f s after the start, at %d,%d, %dx%d"
           % (terminal.shown_after, terminal.x, terminal.y, terminal.width, terminal.height))
@@ -205,8 +159,7 @@ def main():
     terminal.type("123456")
     wait_for("the sales screen", lambda: terminal.area_of("#0F4D39"), 30)  # the cart
     settings = os.path.join(data_dir(), "settings.ini")
-    with sqlite3.connect(DB) as db:
-        devices = db.execute("SELECT COUNT(*) FROM devices").fetchone()[0]
+    devices = BACKEND.count("devices")
     check(devices == 1, "%d devices paired" % devices)
     with open(settings, encoding="utf-8", errors="replace") as f:
         stored = f.read()
@@ -216,24 +169,24 @@ def main():
           "no token in the credential store: " + credentials.stdout)
 
     # A scan, and cash online: one sale.
-    before = cash_sales()
+    before = BACKEND.cash_sales()
     terminal.type("8690000000011")
     terminal.sell_cash()
-    wait_for("the online sale", lambda: len(cash_sales()) == len(before) + 1)
+    wait_for("the online sale", lambda: len(BACKEND.cash_sales()) == len(before) + 1)
 
     # The server away: the sale is queued. Closed, started again, the server back: sent once.
     terminal.type("8690000000011")
     wait_for("the cash button", lambda: terminal.area_of(CASH))
-    stop_backend(backend)
+    BACKEND.stop()
     terminal.sell_cash()
     wait_for("the queue pill", lambda: terminal.area_of(QUEUE_EDGE), 60)
     check(terminal.close() == 0, "the terminal did not end with exit code 0")
     terminal = Terminal("terminal-2.log")
-    backend = start_backend()
+    BACKEND.start()
     # Each client sale id is recorded once by the backend: two rows are two sales.
-    wait_for("the queued sale", lambda: len(cash_sales()) == len(before) + 2, 90)
+    wait_for("the queued sale", lambda: len(BACKEND.cash_sales()) == len(before) + 2, 90)
     check(terminal.close() == 0, "the second start did not end with exit code 0")
-    stop_backend(backend)
+    BACKEND.stop()
 
     # The module missing: the host says so and ends with 1.
     module = os.path.join(install_dir(), "data", "app.so")
@@ -273,7 +226,4 @@ if __name__ == "__main__":
         raise
     finally:
         subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
-        for proc in BACKENDS:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        BACKEND.kill()
