@@ -142,11 +142,15 @@ private slots:
 
         QQuickItem* lines = t.find("returnLines");
         QVERIFY(lines && lines->property("count").toInt() > 0);
-        QQuickItem* first = nullptr;
-        QTRY_VERIFY((QMetaObject::invokeMethod(lines, "itemAtIndex",
-                                               Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0)),
-                     first != nullptr));
-        t.tap(findVisible(first, QStringLiteral("lineCheck")));
+        // The line exists before the list has laid it out in its view; until then it is hidden.
+        const auto firstCheck = [lines]() -> QQuickItem* {
+            QQuickItem* first = nullptr;
+            QMetaObject::invokeMethod(lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first),
+                                      Q_ARG(int, 0));
+            return first ? findVisible(first, QStringLiteral("lineCheck")) : nullptr;
+        };
+        QTRY_VERIFY(firstCheck());
+        t.tap(firstCheck());
         QTRY_VERIFY(t.find("returnSave")->isEnabled());
         QVERIFY(t.text("returnTotal") != u"₺0,00"_qs);
         const QString refund = t.text("returnTotal");
