@@ -48,16 +48,20 @@ int runHost(const QString& dataDir, const std::vector<std::string>& arguments,
         return 1;
     }
 
-    // Shown transparent and made opaque once the first frame is on screen, so the user never
-    // sees an empty window; platforms without window opacity simply show it at once.
-    view.setOpacity(0.0);
+    // Shown out of sight and put on screen once the first frame is drawn, so the user never
+    // sees an empty window (a hidden window is not drawn). Windows cloaks it; elsewhere it is
+    // transparent, and platforms without window opacity simply show it at once.
 #ifdef Q_OS_WIN
     WindowsFrame frame(view);
+    const auto reveal = [&frame] { frame.reveal(); };
+#else
+    view.setOpacity(0.0);
+    const auto reveal = [&view] { view.setOpacity(1.0); };
 #endif
     QObject::connect(
         &view, &QQuickWindow::frameSwapped, &view,
-        [&view, onShown] {
-            view.setOpacity(1.0);
+        [&view, reveal, onShown] {
+            reveal();
             if (onShown)
                 onShown(view);
         },

@@ -1,6 +1,7 @@
 #include "windows_frame.h"
 
 #include "app_icon.h"
+#include "cloak.h"
 #include "title_bar.h"
 #include "window_metrics.h"
 
@@ -41,7 +42,16 @@ WindowsFrame::WindowsFrame(QWindow& window) {
     SetWindowPos(hwnd, nullptr, rect.x, rect.y, rect.width, rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     win32::applyTitleBarTheme(hwnd);
+    // Not transparent instead: window opacity makes a layered window, and a layered window that
+    // misses its first frame stays invisible. Where cloaking is refused the window shows at once.
+    m_cloaked = win32::setCloaked(hwnd, true);
     QGuiApplication::instance()->installNativeEventFilter(this);
+}
+
+void WindowsFrame::reveal() {
+    if (m_cloaked)
+        win32::setCloaked(static_cast<HWND>(m_window), false);
+    m_cloaked = false;
 }
 
 WindowsFrame::~WindowsFrame() {

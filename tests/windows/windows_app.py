@@ -3,7 +3,8 @@ offline, closed, started again, and removed. Keys are typed into the window with
 scanner types them; buttons are found in screenshots by their colours (Wine exposes no
 accessibility tree here). The backend's database must hold each sale once.
 
-windows_app.py MSI NELVO_DEVSERVER PORT SCRATCH (the package's backend is http://127.0.0.1:PORT)
+windows_app.py MSI NELVO_DEVSERVER PORT SCRATCH PROBE (the package's backend is
+http://127.0.0.1:PORT; PROBE is window_probe.exe)
 """
 import os
 import shutil
@@ -14,7 +15,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from dev_backend import DevBackend, wait_for, xdotool  # noqa: E402
 
-MSI, DEVSERVER, PORT_TEXT, SCRATCH = sys.argv[1:5]
+MSI, DEVSERVER, PORT_TEXT, SCRATCH, PROBE = sys.argv[1:6]
 PORT = int(PORT_TEXT)
 BACKEND = DevBackend(DEVSERVER, PORT, SCRATCH)
 PREFIX = os.path.join(SCRATCH, "wine")
@@ -53,10 +54,15 @@ class Terminal:
 
     def __init__(self, log_name):
         self.log = open(os.path.join(SCRATCH, log_name), "w")
+        # Watches from before the start how the window is when it first becomes visible.
+        watcher = subprocess.Popen(["wine", PROBE, "first"], env=ENV, stdout=subprocess.PIPE,
+                                   text=True)
+        check(watcher.stdout.readline().strip() == "watching", "the window probe did not start")
         self.started = time.monotonic()
         self.proc = subprocess.Popen(["wine", os.path.join(install_dir(), "nelvo_pos.exe")],
                                      cwd=install_dir(), env=ENV, stdout=self.log,
                                      stderr=subprocess.STDOUT)
+        self.first_seen = probe_fields(watcher.communicate(timeout=60)[0])
         self.window = wait_for("the window", self._window)
         self.shown_after = time.monotonic() - self.started
         geometry = dict(line.split("=") for line in
@@ -134,6 +140,17 @@ def check(condition, message):
         raise AssertionError(message)
 
 
+def probe_fields(line):
+    """window_probe's report as a dict of texts."""
+    return dict(field.split("=") for field in line.split())
+
+
+def probe_now():
+    done = wine(PROBE, "now", timeout=60)
+    check(done.returncode == 0, "window_probe: no window")
+    return probe_fields(done.stdout)
+
+
 def main():
     wine("wineboot", "-i", timeout=300)
     # Windows keeps a machine id under SQMClient; a fresh Wine prefix has none, and without the
@@ -153,6 +170,15 @@ def main():
     check(terminal.x <= 40 and terminal.y <= 40, "window not at the top left")
     # Drawn, not an empty window: the setup screen has its logo, texts and gradient.
     wait_for("the first frame", lambda: terminal.colours() > 50, 30)
+    # Never a layered window, not even before its first frame: a layered window that misses its
+    # first frame stays invisible. The outer rectangle is the first rectangle at 96 DPI.
+    drawn = probe_now()
+    print("window when first visible: %s; once drawn: %s" % (terminal.first_seen, drawn))
+    for when, seen in (("first visible", terminal.first_seen), ("drawn", drawn)):
+        check(seen["layered"] == "0", "a layered window when " + when)
+        check(seen["cloaked"] in ("0", "unknown"), "still cloaked when " + when)
+    check([drawn[k] for k in ("x", "y", "width", "height")] == ["10", "10", "1366", "768"],
+          "not at the first rectangle: %s" % drawn)
 
     # Pairing with the setup code, typed; the token goes to the credential store only.
     terminal.settle()
