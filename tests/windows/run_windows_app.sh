@@ -12,8 +12,15 @@ trap 'rm -rf "$scratch"' EXIT
 export HOME="$scratch/home"
 mkdir -p "$HOME"
 unset DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND WAYLAND_DISPLAY
+# The same program as a newer build (the version's last field one up): it must replace the
+# installed one.
+root=$(cd "$here/../.." && pwd)
+version=$(sed -n 's/^project(NelvoPos VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+newer=${version%.*}.$((${version##*.} + 1))
+ln -s "$(cd "$(dirname "$1")" && pwd)/deploy" "$scratch/deploy"
+"$root/scripts/windows-msi" "$scratch/deploy" "$newer" "$scratch/NelvoPOS-newer.msi"
 # Reports the window as Win32 sees it; static, so it needs no DLLs beside it.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -municode -static -DUNICODE -D_UNICODE \
   "$here/window_probe.cpp" -o "$scratch/window_probe.exe" -ldwmapi
 exec xvfb-run -a -s "-screen 0 1600x900x24" /usr/bin/python3 "$here/windows_app.py" "$1" "$2" "$3" \
-  "$scratch" "$scratch/window_probe.exe"
+  "$scratch" "$scratch/window_probe.exe" "$scratch/NelvoPOS-newer.msi" "$newer"

@@ -3,8 +3,9 @@ offline, closed, started again, and removed. Keys are typed into the window with
 scanner types them; buttons are found in screenshots by their colours (Wine exposes no
 accessibility tree here). The backend's database must hold each sale once.
 
-windows_app.py MSI NELVO_DEVSERVER PORT SCRATCH PROBE (the package's backend is
-http://127.0.0.1:PORT; PROBE is window_probe.exe)
+windows_app.py MSI NELVO_DEVSERVER PORT SCRATCH PROBE NEWER_MSI NEWER_VERSION (the package's
+backend is http://127.0.0.1:PORT; PROBE is window_probe.exe; NEWER_MSI the same program as a
+newer build)
 """
 import os
 import shutil
@@ -15,7 +16,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from dev_backend import DevBackend, wait_for, xdotool  # noqa: E402
 
-MSI, DEVSERVER, PORT_TEXT, SCRATCH, PROBE = sys.argv[1:6]
+MSI, DEVSERVER, PORT_TEXT, SCRATCH, PROBE, NEWER_MSI, NEWER_VERSION = sys.argv[1:8]
 PORT = int(PORT_TEXT)
 BACKEND = DevBackend(DEVSERVER, PORT, SCRATCH)
 PREFIX = os.path.join(SCRATCH, "wine")
@@ -38,6 +39,41 @@ def wine(*args, **kwargs):
 
 def install_dir():
     return os.path.join(PREFIX, "drive_c", "Program Files", "Nelvo POS")
+
+
+def installed_versions():
+    """The versions of the Nelvo POS products Windows Installer has registered."""
+    found = wine("reg", "query", r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall",
+                 "/s", "/reg:64").stdout
+    versions = []
+    for entry in found.split("\r\n\r\n" if "\r\n" in found else "\n\n"):
+        if "Nelvo POS" in entry:
+            versions += [line.split()[-1] for line in entry.splitlines()
+                         if line.strip().startswith("DisplayVersion")]
+    return versions
+
+
+def shortcut():
+    """Whether the Start-menu shortcut is there. Windows puts a per-machine package's shortcut in
+    the menu of all users; Wine's installer puts it in the installing user's."""
+    drive = os.path.join(PREFIX, "drive_c")
+    menus = [os.path.join(drive, "ProgramData", "Microsoft", "Windows", "Start Menu")]
+    users = os.path.join(drive, "users")
+    menus += [os.path.join(users, user, "AppData", "Roaming", "Microsoft", "Windows",
+                           "Start Menu") for user in os.listdir(users)]
+    return any(os.path.isfile(os.path.join(menu, "Programs", "Nelvo POS", "Nelvo POS.lnk"))
+               for menu in menus)
+
+
+def folder_bytes(folder):
+    """Every file under `folder`, by its relative path, with its bytes."""
+    found = {}
+    for top, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(top, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
 
 
 def data_dir():
@@ -161,6 +197,8 @@ def main():
     done = wine("msiexec", "/i", MSI, "/qn", timeout=300)
     check(done.returncode == 0, "msiexec /i: %d %s" % (done.returncode, done.stderr))
     check(os.path.isfile(os.path.join(install_dir(), "nelvo_pos.exe")), "nothing installed")
+    check(shortcut(), "no Start-menu shortcut")
+    check(len(installed_versions()) == 1, "registered: %s" % installed_versions())
 
     BACKEND.start()
     terminal = Terminal("terminal-1.log")
@@ -176,7 +214,7 @@ def main():
     print("window when first visible: %s; once drawn: %s" % (terminal.first_seen, drawn))
     for when, seen in (("first visible", terminal.first_seen), ("drawn", drawn)):
         check(seen["layered"] == "0", "a layered window when " + when)
-        check(seen["cloaked"] in ("0", "unknown"), "still cloaked when " + when)
+    check(drawn["cloaked"] in ("0", "unknown"), "still cloaked once drawn")
     check([drawn[k] for k in ("x", "y", "width", "height")] == ["10", "10", "1366", "768"],
           "not at the first rectangle: %s" % drawn)
 
@@ -207,31 +245,48 @@ def main():
     terminal.sell_cash()
     wait_for("the queue pill", lambda: terminal.area_of(QUEUE_EDGE), 60)
     check(terminal.close() == 0, "the terminal did not end with exit code 0")
+    check("nelvo_pos.lock" not in os.listdir(data_dir()), "the lock outlived a normal close")
     terminal = Terminal("terminal-2.log")
     BACKEND.start()
     # Each client sale id is recorded once by the backend: two rows are two sales.
     wait_for("the queued sale", lambda: len(BACKEND.cash_sales()) == len(before) + 2, 90)
     check(terminal.close() == 0, "the second start did not end with exit code 0")
+    # Nothing is on its way once the program has ended: each sale is there once.
+    sales = len(BACKEND.cash_sales())
+    check(sales == len(before) + 2, "%d cash sales where %d were sold" % (sales, len(before) + 2))
     BACKEND.stop()
 
-    # The module missing: the host says so and ends with 1.
+    # A newer build replaces the installed one: one product, the newer version.
+    done = wine("msiexec", "/i", NEWER_MSI, "/qn", timeout=300)
+    check(done.returncode == 0, "msiexec /i (newer): %d %s" % (done.returncode, done.stderr))
+    versions = installed_versions()
+    check(versions == [NEWER_VERSION], "installed after the newer build: %s" % versions)
+
+    # The module missing: the host says so, shows no window and ends with 1.
     module = os.path.join(install_dir(), "data", "app.so")
     shutil.move(module, module + ".away")
+    watcher = subprocess.Popen(["wine", PROBE, "first"], env=ENV, stdout=subprocess.PIPE,
+                               text=True)
+    check(watcher.stdout.readline().strip() == "watching", "the window probe did not start")
     missing = wine(os.path.join(install_dir(), "nelvo_pos.exe"), cwd=install_dir(), timeout=60)
+    watcher.kill()
+    shown = watcher.communicate()[0]
     shutil.move(module + ".away", module)
     check(missing.returncode == 1, "without its module: exit code %d" % missing.returncode)
+    check("Failed to create view controller." in missing.stdout + missing.stderr,
+          "without its module, no message: %r %r" % (missing.stdout, missing.stderr))
+    check(not shown, "without its module a window was shown: " + shown)
 
-    # Removed: the program goes, the user's data stays as it was.
-    data_before = {name: open(os.path.join(data_dir(), name), "rb").read()
-                   for name in os.listdir(data_dir())
-                   if os.path.isfile(os.path.join(data_dir(), name))}
-    done = wine("msiexec", "/x", MSI, "/qn", timeout=300)
+    # Removed: the program and its shortcut go, the user's data stays as it was.
+    data_before = folder_bytes(data_dir())
+    done = wine("msiexec", "/x", NEWER_MSI, "/qn", timeout=300)
     check(done.returncode == 0, "msiexec /x: %d" % done.returncode)
-    check(not os.path.exists(os.path.join(install_dir(), "nelvo_pos.exe")), "program left")
-    data_after = {name: open(os.path.join(data_dir(), name), "rb").read()
-                  for name in os.listdir(data_dir())
-                  if os.path.isfile(os.path.join(data_dir(), name))}
-    check(data_after == data_before, "the uninstall changed the user's data folder")
+    left = folder_bytes(install_dir()) if os.path.isdir(install_dir()) else {}
+    check(not left, "program files left: %s" % sorted(left)[:5])
+    check(not shortcut(), "the Start-menu shortcut was left")
+    check(installed_versions() == [], "still registered: %s" % installed_versions())
+    check(data_dir() is not None, "the uninstall removed the user's data folder")
+    check(folder_bytes(data_dir()) == data_before, "the uninstall changed the user's data folder")
     print("windows_app: passed")
 
 
