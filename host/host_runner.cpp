@@ -1,10 +1,12 @@
 #include "host_runner.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QQuickView>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include "windows_frame.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr QPoint kOrigin{10, 10};
 constexpr QSize kSize{1366, 768};
 constexpr QSize kMinimumSize{1024, 640};
+constexpr std::chrono::seconds kRevealAnyway{5};
 
 EntryPoint resolveEntry(QLibrary& module) {
     if (!module.load())
@@ -66,6 +69,8 @@ int runHost(const QString& dataDir, const std::vector<std::string>& arguments,
                 onShown(view);
         },
         Qt::SingleShotConnection);
+    // A first frame that never comes must not leave the terminal out of sight.
+    QTimer::singleShot(kRevealAnyway, &view, reveal);
     view.show();
     return QGuiApplication::exec() == 0 ? 0 : 1;
 }
