@@ -1,13 +1,13 @@
 // Entry point of the application module, called by the host once it has loaded data/app.so.
 #include "build_config.h"
-#include "nelvo_pos_app.h"
-#include "screens/startup_check.h"
-#include "services/image_cache.h"
-#include "services/ini_settings_store.h"
-#include "services/keychain_credential_store.h"
-#include "services/list_cache.h"
-#include "services/system_device_info.h"
-#include "state/auth_state.h"
+#include "platform/image_cache.h"
+#include "platform/ini_settings_store.h"
+#include "platform/keychain_credential_store.h"
+#include "platform/list_cache.h"
+#include "platform/system_device_info.h"
+#include "session/auth_state.h"
+#include "session/startup_check.h"
+#include "ui/kit/nelvo_pos_app.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -31,7 +31,7 @@ bool startTerminal(QQuickView* view, IniSettingsStore& settings) {
     options.defaultBaseUrl = QString::fromLatin1(kDefaultApiBaseUrl);
     options.listCachePath = ListCache::defaultPath();
     AuthState::setInstance(new AuthState(settings, credentials, device, options, view));
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/Root.qml")));
     return view->status() == QQuickView::Ready && view->rootObject() != nullptr;
 }
 
@@ -68,6 +68,6 @@ extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view, int, const char* 
         });
     });
     view->setInitialProperties({{QStringLiteral("check"), QVariant::fromValue(&check)}});
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/StartupProblemPage.qml")));
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/StartupProblemPage.qml")));
     return view->status() == QQuickView::Ready && view->rootObject() != nullptr;
 }

@@ -1,7 +1,7 @@
 // The cost of keeping a cash sale durable: enqueue and remove against the floor, one synced
 // atomic replace of a file of the same size.
-#include "services/ini_settings_store.h"
-#include "services/offline_cash_queue.h"
+#include "platform/ini_settings_store.h"
+#include "platform/offline_cash_queue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // What runs while the cashier types: the quick-sale filter and the local look-up.
-#include "state/product_filter_model.h"
-#include "state/product_search.h"
+#include "sales/product_filter_model.h"
+#include "sales/product_search.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // the catalog, 5,000 of them favourites; 200 scans of different products online, then 50 with
 // the terminal offline and a backend that accepts connections and never answers (the school
 // network's usual failure). Reported as counters: median and 95th percentile in milliseconds.
-#include "nelvo_pos_app.h"
-#include "services/api_client.h"
 #include "fixed_device_info.h"
 #include "memory_credential_store.h"
 #include "memory_settings_store.h"
-#include "state/auth_state.h"
-#include "state/pos_state.h"
+#include "sales/pos_state.h"
+#include "session/api_client.h"
+#include "session/auth_state.h"
+#include "ui/kit/nelvo_pos_app.h"
 
 #include <benchmark/benchmark.h>
 
@@ -157,7 +157,7 @@ struct Terminal {
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1366, 768);
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/Root.qml")));
         view.show();
         view.requestActivate();
         if (!QTest::qWaitForWindowActive(&view))

@@ -1,6 +1,6 @@
 // The helpers that run for every tile and every keystroke.
-#include "support/money.h"
-#include "support/search_text.h"
+#include "core/money.h"
+#include "core/search_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 #include "await_task.h"
-#include "services/api_client.h"
+#include "session/api_client.h"
 #include "test_http_server.h"
 
 #include <QElapsedTimer>

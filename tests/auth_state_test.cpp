@@ -1,12 +1,12 @@
 #include "await_task.h"
+#include "core/data_error.h"
 #include "json_literal.h"
-#include "models/data_error.h"
-#include "services/device_ids.h"
-#include "scripted_session.h"
-#include "services/ini_settings_store.h"
 #include "memory_credential_store.h"
 #include "memory_settings_store.h"
-#include "state/auth_state.h"
+#include "platform/ini_settings_store.h"
+#include "scripted_session.h"
+#include "session/auth_state.h"
+#include "session/device_ids.h"
 #include "test_http_server.h"
 
 #include <QFile>

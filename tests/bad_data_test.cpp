@@ -2,17 +2,17 @@
 // crashes or hangs, and each fails only with the error it documents (DataError for records
 // and the stored queue, ApiException for replies, StorageError for the settings file).
 
+#include "core/data_error.h"
+#include "core/json_text.h"
+#include "core/offline_cash_sale.h"
+#include "core/pos_category.h"
+#include "core/pos_product.h"
+#include "core/user_session.h"
 #include "json_literal.h"
-#include "models/data_error.h"
-#include "models/offline_cash_sale.h"
-#include "models/pos_category.h"
-#include "models/pos_product.h"
-#include "models/user_session.h"
-#include "services/api_client.h"
-#include "services/ini_settings_store.h"
 #include "memory_settings_store.h"
-#include "services/offline_cash_queue.h"
-#include "support/json_text.h"
+#include "platform/ini_settings_store.h"
+#include "platform/offline_cash_queue.h"
+#include "session/api_client.h"
 
 #include <functional>
 #include <random>

@@ -1,8 +1,8 @@
 #include "json_literal.h"
 #include "pos_fixture.h"
-#include "screens/return_dialog.h"
-#include "screens/rfid_checkout_dialog.h"
-#include "widgets/rfid_pulse_canvas.h"
+#include "ui/card/rfid_checkout_dialog.h"
+#include "ui/kit/rfid_pulse_canvas.h"
+#include "ui/return/return_dialog.h"
 #include "window_driver.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "dev_server_fixture.h"
+#include "sales/pos_state.h"
 #include "scripted_session.h"
-#include "nelvo_pos_app.h"
-#include "state/auth_state.h"
-#include "state/pos_state.h"
+#include "session/auth_state.h"
+#include "ui/kit/nelvo_pos_app.h"
 #include "window_driver.h"
 
 #include <QAccessible>

@@ -3,8 +3,8 @@
 //   crash_child enqueue <ini> <prefix>   queues <prefix>-0, <prefix>-1, ... until killed
 //   crash_child remove <ini>             removes the queued sales oldest first, as a flush does
 
-#include "services/ini_settings_store.h"
-#include "services/offline_cash_queue.h"
+#include "platform/ini_settings_store.h"
+#include "platform/offline_cash_queue.h"
 
 #include <cstdlib>
 

@@ -2,9 +2,9 @@
 // changes (crash_child.cpp): what was reported done is stored exactly once, and nothing else
 // changed but the one change in flight.
 
-#include "services/durable_file.h"
-#include "services/ini_settings_store.h"
-#include "services/offline_cash_queue.h"
+#include "platform/durable_file.h"
+#include "platform/ini_settings_store.h"
+#include "platform/offline_cash_queue.h"
 
 #include <random>
 

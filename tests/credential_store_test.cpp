@@ -1,4 +1,4 @@
-#include "services/keychain_credential_store.h"
+#include "platform/keychain_credential_store.h"
 
 #include "await_task.h"
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "await_task.h"
 #include "json_literal.h"
-#include "nelvo_pos_app.h"
-#include "screens/demo_request_dialog.h"
 #include "test_http_server.h"
+#include "ui/kit/nelvo_pos_app.h"
+#include "ui/setup/demo_request_dialog.h"
 #include "window_driver.h"
 
 #include <QClipboard>
@@ -38,7 +38,7 @@ void showForm(QQuickView& view) {
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1000, 800);
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/DemoRequestForm.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/setup/DemoRequestForm.qml")));
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         qFatal("no window");

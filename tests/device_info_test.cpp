@@ -1,4 +1,4 @@
-#include "services/system_device_info.h"
+#include "platform/system_device_info.h"
 
 #include <QFile>
 #include <QSysInfo>

@@ -1,4 +1,4 @@
-#include "nelvo_pos_app.h"
+#include "ui/kit/nelvo_pos_app.h"
 #include "window_driver.h"
 
 #include <QQmlEngine>

@@ -1,5 +1,5 @@
 #include "pos_fixture.h"
-#include "screens/discount_dialog.h"
+#include "ui/discount/discount_dialog.h"
 
 #include <QTest>
 

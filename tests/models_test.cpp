@@ -1,8 +1,8 @@
+#include "core/data_error.h"
+#include "core/offline_cash_sale.h"
+#include "core/pos_category.h"
+#include "core/pos_product.h"
 #include "json_literal.h"
-#include "models/data_error.h"
-#include "models/offline_cash_sale.h"
-#include "models/pos_category.h"
-#include "models/pos_product.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
+#include "core/data_error.h"
 #include "json_literal.h"
-#include "models/data_error.h"
-#include "services/ini_settings_store.h"
 #include "memory_settings_store.h"
-#include "services/offline_cash_queue.h"
+#include "platform/ini_settings_store.h"
+#include "platform/offline_cash_queue.h"
 
 #include <QFile>
 #include <QSettings>

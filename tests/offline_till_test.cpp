@@ -2,13 +2,13 @@
 // answer for a backend that is down, a start on the lists loaded last, refused cash sales that
 // are kept, and a queue that is sent as soon as the session is confirmed.
 #include "await_task.h"
+#include "platform/list_cache.h"
+#include "platform/offline_cash_queue.h"
+#include "platform/refused_cash_sales.h"
+#include "sales/pos_state.h"
 #include "sales_fixture.h"
-#include "screens/pending_sales_sheet.h"
-#include "screens/pos_screen_controller.h"
-#include "services/list_cache.h"
-#include "services/offline_cash_queue.h"
-#include "services/refused_cash_sales.h"
-#include "state/pos_state.h"
+#include "ui/queue/pending_sales_sheet.h"
+#include "ui/till/pos_screen_controller.h"
 #include "window_driver.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "await_task.h"
+#include "platform/offline_cash_queue.h"
+#include "sales/pos_state.h"
 #include "sales_fixture.h"
+#include "ui/till/pos_screen_controller.h"
 #include "window_driver.h"
-#include "screens/pos_screen_controller.h"
-#include "services/offline_cash_queue.h"
-#include "state/pos_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

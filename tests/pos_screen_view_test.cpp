@@ -1,11 +1,11 @@
 #include "await_task.h"
-#include "nelvo_pos_app.h"
+#include "platform/list_cache.h"
+#include "platform/offline_cash_queue.h"
+#include "platform/refused_cash_sales.h"
+#include "sales/pos_state.h"
 #include "sales_view_fixture.h"
-#include "services/list_cache.h"
-#include "services/offline_cash_queue.h"
-#include "services/refused_cash_sales.h"
-#include "state/pos_state.h"
-#include "widgets/responsive.h"
+#include "ui/kit/nelvo_pos_app.h"
+#include "ui/kit/responsive.h"
 #include "window_driver.h"
 
 #include <QAccessible>

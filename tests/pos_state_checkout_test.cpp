@@ -1,4 +1,4 @@
-#include "models/data_error.h"
+#include "core/data_error.h"
 #include "pos_fixture.h"
 
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "nelvo_pos_app.h"
-#include "services/image_cache.h"
+#include "platform/image_cache.h"
 #include "test_http_server.h"
+#include "ui/kit/nelvo_pos_app.h"
+#include "ui/kit/rfid_pulse_canvas.h"
 #include "window_driver.h"
-#include "widgets/rfid_pulse_canvas.h"
 
 #include <QFile>
 #include <QQmlComponent>

@@ -1,5 +1,5 @@
-#include "widgets/responsive.h"
-#include "widgets/soft_grid_delegate.h"
+#include "ui/kit/responsive.h"
+#include "ui/kit/soft_grid_delegate.h"
 
 #include <QSignalSpy>
 

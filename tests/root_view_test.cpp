@@ -1,8 +1,8 @@
 #include "await_task.h"
 #include "json_literal.h"
-#include "nelvo_pos_app.h"
+#include "sales/pos_state.h"
 #include "scripted_session.h"
-#include "state/pos_state.h"
+#include "ui/kit/nelvo_pos_app.h"
 #include "window_driver.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
+#include "core/money.h"
 #include "pos_fixture.h"
+#include "sales/product_search.h"
 #include "sales_data.h"
-#include "state/product_search.h"
-#include "support/money.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>

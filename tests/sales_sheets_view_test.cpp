@@ -1,7 +1,7 @@
 #include "await_task.h"
-#include "nelvo_pos_app.h"
+#include "sales/product_filter_model.h"
 #include "sales_view_fixture.h"
-#include "state/product_filter_model.h"
+#include "ui/kit/nelvo_pos_app.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>

@@ -1,5 +1,5 @@
-#include "services/ini_settings_store.h"
 #include "memory_settings_store.h"
+#include "platform/ini_settings_store.h"
 
 #include <QDir>
 #include <QFile>

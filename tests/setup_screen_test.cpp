@@ -1,7 +1,7 @@
 #include "json_literal.h"
-#include "nelvo_pos_app.h"
-#include "screens/setup_code.h"
 #include "setup_fixture.h"
+#include "ui/kit/nelvo_pos_app.h"
+#include "ui/setup/setup_code.h"
 
 #include <QAccessible>
 #include <QClipboard>

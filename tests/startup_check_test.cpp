@@ -1,6 +1,6 @@
-#include "nelvo_pos_app.h"
-#include "screens/startup_check.h"
-#include "services/ini_settings_store.h"
+#include "platform/ini_settings_store.h"
+#include "session/startup_check.h"
+#include "ui/kit/nelvo_pos_app.h"
 #include "window_driver.h"
 
 #include <QAccessible>
@@ -187,7 +187,7 @@ private slots:
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1024, 640);
         view.setInitialProperties({{QStringLiteral("check"), QVariant::fromValue(&check)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/StartupProblemPage.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/StartupProblemPage.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -1,7 +1,7 @@
-#include "support/kurus.h"
-#include "support/money.h"
-#include "support/search_text.h"
-#include "support/uuid.h"
+#include "core/kurus.h"
+#include "core/money.h"
+#include "core/search_text.h"
+#include "core/uuid.h"
 
 #include <QRegularExpression>
 #include <QSet>

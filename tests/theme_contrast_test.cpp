@@ -1,4 +1,4 @@
-#include "nelvo_pos_app.h"
+#include "ui/kit/nelvo_pos_app.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "nelvo_pos_app.h"
+#include "platform/offline_cash_queue.h"
+#include "platform/refused_cash_sales.h"
 #include "sales_view_fixture.h"
-#include "services/offline_cash_queue.h"
-#include "services/refused_cash_sales.h"
+#include "ui/kit/nelvo_pos_app.h"
 
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>

@@ -1,10 +1,10 @@
 #include "json_literal.h"
+#include "platform/offline_cash_queue.h"
+#include "platform/refused_cash_sales.h"
 #include "sales_data.h"
-#include "nelvo_pos_app.h"
 #include "sales_view_fixture.h"
-#include "services/offline_cash_queue.h"
-#include "services/refused_cash_sales.h"
 #include "setup_fixture.h"
+#include "ui/kit/nelvo_pos_app.h"
 
 #include <QAccessible>
 #include <QTest>

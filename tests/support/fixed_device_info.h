@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/device_info.h"
+#include "platform/device_info.h"
 
 namespace nelvo {
 

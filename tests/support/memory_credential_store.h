@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/credential_store.h"
+#include "platform/credential_store.h"
 
 namespace nelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/settings_store.h"
+#include "platform/settings_store.h"
 
 #include <QHash>
 

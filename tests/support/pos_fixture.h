@@ -2,9 +2,9 @@
 
 #include "await_task.h"
 #include "json_literal.h"
-#include "services/api_client.h"
 #include "memory_settings_store.h"
-#include "state/pos_state.h"
+#include "sales/pos_state.h"
+#include "session/api_client.h"
 #include "test_http_server.h"
 
 #include <QSignalSpy>

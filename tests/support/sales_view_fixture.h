@@ -1,7 +1,7 @@
 #pragma once
 
+#include "sales/pos_state.h"
 #include "sales_fixture.h"
-#include "state/pos_state.h"
 #include "window_driver.h"
 
 #include <QAccessible>

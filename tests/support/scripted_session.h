@@ -3,7 +3,7 @@
 #include "fixed_device_info.h"
 #include "memory_credential_store.h"
 #include "memory_settings_store.h"
-#include "state/auth_state.h"
+#include "session/auth_state.h"
 #include "test_http_server.h"
 
 #include <chrono>

@@ -25,7 +25,7 @@ bool showRoot(QQuickView& view, QSize size) {
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(size);
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/Root.qml")));
     view.show();
     view.requestActivate();
     return QTest::qWaitForWindowActive(&view);

@@ -1,19 +1,19 @@
 // Renders the start-up screens and the sales screen offscreen into PNG files, so that anyone can look at them
 // without a display: nelvo_screenshots OUTPUT_FOLDER
-#include "json_literal.h"
-#include "sales_data.h"
-#include "state/pos_state.h"
-#include "nelvo_pos_app.h"
-#include "screens/startup_check.h"
 #include "fixed_device_info.h"
-#include "services/ini_settings_store.h"
-#include "services/list_cache.h"
-#include "services/offline_cash_queue.h"
-#include "services/refused_cash_sales.h"
+#include "json_literal.h"
 #include "memory_credential_store.h"
 #include "memory_settings_store.h"
-#include "state/auth_state.h"
+#include "platform/ini_settings_store.h"
+#include "platform/list_cache.h"
+#include "platform/offline_cash_queue.h"
+#include "platform/refused_cash_sales.h"
+#include "sales/pos_state.h"
+#include "sales_data.h"
+#include "session/auth_state.h"
+#include "session/startup_check.h"
 #include "test_http_server.h"
+#include "ui/kit/nelvo_pos_app.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ bool shoot(const QString& folder, const QString& name, QSize size,
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setColor(NelvoPosApp::backgroundColor());
     view.resize(size);
-    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/Root.qml")));
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/Root.qml")));
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return false;
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
             view.setResizeMode(QQuickView::SizeRootObjectToView);
             view.resize(size);
             view.setInitialProperties({{QStringLiteral("check"), QVariant::fromValue(&second)}});
-            view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/screens/StartupProblemPage.qml")));
+            view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/StartupProblemPage.qml")));
             view.show();
             ok &= QTest::qWaitForWindowExposed(&view);
             QTest::qWait(300);
@@ -262,6 +262,8 @@ int main(int argc, char** argv) {
         PosState* state = salesState(view);
         if (!state)
             return;
+        // Nothing answers until the picture is taken: the queue stays as it is drawn.
+        server.setHolding(true);
         paired.markOffline();
         state->addProductById(5);
         QCoro::waitFor(state->checkoutCash(true));
@@ -273,17 +275,24 @@ int main(int argc, char** argv) {
         RefusedCashSales(settings).add(refused, QStringLiteral("Bu satış daha önce iptal edilmiş."));
         QCoro::waitFor(state->refreshPendingCashCount());
     };
+    const auto answerAgain = [&] {
+        server.setHolding(false);
+        server.releaseHeld();
+    };
     ok &= shoot(folder, QStringLiteral("sales-pending-pills-1366x768"), {1366, 768}, pendingAndRefused);
+    answerAgain();
     ok &= shoot(folder, QStringLiteral("pending-sales-sheet-1366x768"), {1366, 768},
                 [&](QQuickView& view) {
                     pendingAndRefused(view);
                     openSheet(view, QStringLiteral("sheets.showPendingSales(screen, screen.posState)"));
                 });
+    answerAgain();
     ok &= shoot(folder, QStringLiteral("pending-sales-sheet-compact-600x900"), {600, 900},
                 [&](QQuickView& view) {
                     pendingAndRefused(view);
                     openSheet(view, QStringLiteral("sheets.showPendingSales(screen, screen.posState)"));
                 });
+    answerAgain();
     settings.remove(QString::fromLatin1(OfflineCashQueue::kKey));
     settings.remove(QString::fromLatin1(RefusedCashSales::kKey));
     paired.markOnline();
@@ -432,6 +441,8 @@ int main(int argc, char** argv) {
         longName = false;
         AuthState::setInstance(&paired);
     }
+    // The other session may have asked for its user while the long name was served.
+    QCoro::waitFor(paired.checkSession());
     emptyList = true;
     ok &= shoot(folder, QStringLiteral("sales-empty-1366x768"), {1366, 768}, [&](QQuickView&) {
         QTest::qWait(400);

@@ -1,0 +1,274 @@
+#include "api_client.h"
+
+#include "core/json_text.h"
+#include "reply_deadline.h"
+
+#include <atomic>
+#include <cstring>
+
+#include <QIODevice>
+#include <QCoroSignal>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+namespace nelvo {
+namespace {
+
+enum class Charset { Utf8, Latin1, Ascii };
+
+// IANA names and aliases of the three charsets a reply may declare.
+std::optional<Charset> charsetNamed(const QByteArray& name) {
+    static const QList<QByteArray> utf8{"utf-8", "csutf8", "unicode-1-1-utf-8"};
+    static const QList<QByteArray> latin1{"iso-8859-1", "iso_8859-1:1987", "iso-ir-100",
+                                          "iso_8859-1", "latin1",          "l1",
+                                          "ibm819",     "cp819",           "csisolatin1"};
+    static const QList<QByteArray> ascii{
+        "us-ascii",  "iso-ir-6", "ansi_x3.4-1968", "ansi_x3.4-1986", "iso_646.irv:1991",
+        "iso646-us", "us",       "ibm367",         "cp367",          "csascii",
+        "ascii"};
+    const QByteArray key = name.trimmed().toLower();
+    if (utf8.contains(key))
+        return Charset::Utf8;
+    if (latin1.contains(key))
+        return Charset::Latin1;
+    if (ascii.contains(key))
+        return Charset::Ascii;
+    return std::nullopt;
+}
+
+Charset charsetOf(const QByteArray& contentType) {
+    // No Content-Type counts as application/octet-stream.
+    const QList<QByteArray> parts = contentType.split(';');
+    const QByteArray mime = contentType.isEmpty() ? QByteArray("application/octet-stream")
+                                                  : parts.first().trimmed().toLower();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        const qsizetype eq = param.indexOf('=');
+        if (eq < 0 || param.left(eq).trimmed().toLower() != "charset")
+            continue;
+        QByteArray value = param.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return charsetNamed(value).value_or(Charset::Latin1);
+    }
+    return mime == "application/json" ? Charset::Utf8 : Charset::Latin1;
+}
+
+// Strict decoding: bytes that are invalid in the charset throw.
+QString decodeText(Charset charset, const QByteArray& body) {
+    switch (charset) {
+    case Charset::Latin1:
+        return QString::fromLatin1(body);
+    case Charset::Ascii:
+        for (const char c : body)
+            if (static_cast<unsigned char>(c) > 0x7F)
+                throw std::runtime_error("reply is not ASCII");
+        return QString::fromLatin1(body);
+    case Charset::Utf8:
+        break;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        throw std::runtime_error("reply is not UTF-8");
+    return text;
+}
+
+QString errorMessage(const Json& body, int status) {
+    if (const auto it = body.find("message"); it != body.end() && !it->is_null()) {
+        const QString text = jsonText(*it);
+        if (!text.isEmpty())
+            return text;
+    }
+    if (const auto it = body.find("errors"); it != body.end() && it->is_object() && !it->empty()) {
+        const Json& first = it->begin().value();
+        const Json* entry = &first;
+        if (first.is_array())
+            entry = first.empty() ? nullptr : &first.front();
+        if (entry && !entry->is_null()) {
+            const QString text = jsonText(*entry);
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    return QStringLiteral("İstek başarısız (%1).").arg(status);
+}
+
+// A request body that can be read once only: rewinding it for a second send fails. (Not a
+// QBuffer: the stack reads a QBuffer's bytes directly and rewinds them itself.)
+class OnceReadBody : public QIODevice {
+public:
+    OnceReadBody(QByteArray bytes, QObject* parent)
+        : QIODevice(parent)
+        , m_bytes(std::move(bytes)) {}
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool seek(qint64 offset) override { return offset == pos() && QIODevice::seek(offset); }
+    bool reset() override { return pos() == 0; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min(maxSize, qint64(m_bytes.size()) - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
+std::atomic<bool> loopbackHttpAllowed{false};
+
+} // namespace
+
+bool ApiClient::mayCarryToken(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http") || !loopbackHttpAllowed.load())
+        return false;
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+           QHostAddress(host).isLoopback();
+}
+
+void ApiClient::setLoopbackHttpAllowed(bool allowed) {
+    loopbackHttpAllowed.store(allowed);
+}
+
+ApiException ApiClient::insecureUrl() {
+    return ApiException(QStringLiteral("Sunucu adresi güvenli değil (HTTPS gerekli); istek "
+                                       "gönderilmedi."),
+                        std::nullopt, QStringLiteral("insecure_url"));
+}
+
+ApiClient::ApiClient(QString baseUrl, Timeouts timeouts)
+    : m_baseUrl(std::move(baseUrl))
+    , m_timeouts(timeouts) {}
+
+QUrl ApiClient::uri(const QString& path) const {
+    QString base = m_baseUrl;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString joined =
+        path.startsWith(QLatin1Char('/')) ? base + path : base + QLatin1Char('/') + path;
+    return QUrl(joined, QUrl::StrictMode);
+}
+
+ApiClient::Headers ApiClient::headers() const {
+    Headers list{{"Accept", "application/json"}, {"Content-Type", "application/json"}};
+    if (hasToken())
+        list.append({"Authorization", "Bearer " + m_token->toUtf8()});
+    return list;
+}
+
+QCoro::Task<Json> ApiClient::get(QString path) const {
+    return send("GET", std::move(path), std::nullopt, m_timeouts.get, Resend::Allowed);
+}
+
+QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> body, Resend resend) const {
+    return send("POST", std::move(path), std::move(body), m_timeouts.post, resend);
+}
+
+Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArray& bytes,
+                       const SessionLockHandler& onSessionLock) {
+    const QString text = decodeText(charsetOf(contentType), bytes);
+    Json body = Json::object();
+    if (!text.isEmpty()) {
+        const std::string utf8 = text.toStdString();
+        if (nestedTooDeep(utf8)) // read as a reply that is not JSON
+            throw std::runtime_error("reply is nested too deeply");
+        Json parsed = Json::parse(utf8); // throws on anything that is not JSON
+        if (parsed.is_object())
+            body = std::move(parsed);
+    }
+    if (status >= 200 && status <= 299)
+        return body;
+
+    std::optional<QString> code;
+    if (const auto it = body.find("code"); it != body.end() && !it->is_null())
+        code = jsonText(*it);
+    ApiException error(errorMessage(body, status), status, std::move(code));
+    if (error.isSessionLock() && onSessionLock)
+        onSessionLock(error);
+    throw error;
+}
+
+QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional<Json> body,
+                                  std::chrono::milliseconds timeout, Resend resend) const {
+    // Everything taken from `this` is copied before the first wait.
+    SessionLockHandler onSessionLock;
+    if (m_onSessionLock)
+        onSessionLock = [handler = m_onSessionLock, live = m_session,
+                         sent = *m_session](const ApiException& error) {
+            if (*live == sent)
+                handler(error);
+        };
+    try {
+        const QUrl url = uri(path);
+        if (!url.isValid())
+            throw std::runtime_error("invalid request URI");
+        if (!mayCarryToken(url)) {
+            // Plain HTTP gets its own message; anything else never was a backend address.
+            if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+                throw insecureUrl();
+            throw ApiException::network();
+        }
+        QNetworkRequest request(url);
+        for (const auto& [name, value] : headers())
+            request.setRawHeader(name, value);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                             QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        // A redirect would carry the token elsewhere; a 3xx is an ordinary refusal.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        // Only a safety net that frees an abandoned request; the real limit is `timeout`.
+        request.setTransferTimeout(120000);
+
+        // A manager per request: a connection of its own, closed once the reply is read.
+        auto* manager = new QNetworkAccessManager;
+        const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+        QNetworkReply* reply = nullptr;
+        if (method == "GET") {
+            reply = manager->get(request);
+        } else if (resend == Resend::Never) {
+            // The stack resends by rewinding the body; a body that cannot be rewound turns the
+            // resend into an error of this one request.
+            request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+            // HTTP/2 has resend rules of its own; this request keeps to HTTP/1.1's.
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+            auto* once = new OnceReadBody(payload, manager);
+            once->open(QIODevice::ReadOnly);
+            reply = manager->post(request, once);
+        } else {
+            reply = manager->post(request, payload);
+        }
+        ReplyDeadline deadline(reply, timeout);
+        co_await qCoro(&deadline, &ReplyDeadline::settled);
+        if (deadline.timedOut()) {
+            // Not aborted: the late reply is ignored and takes its manager with it.
+            QObject::connect(reply, &QNetworkReply::finished, manager, &QObject::deleteLater);
+            throw ApiException::network();
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QByteArray contentType = reply->rawHeader("Content-Type");
+        const QByteArray bytes = reply->readAll();
+        manager->deleteLater();
+        if (!status.isValid())
+            throw ApiException::network();
+        co_return decode(status.toInt(), contentType, bytes, onSessionLock);
+    } catch (const ApiException&) {
+        throw;
+    } catch (...) {
+        throw ApiException::network();
+    }
+}
+
+} // namespace nelvo

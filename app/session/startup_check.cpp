@@ -1,0 +1,143 @@
+#include "startup_check.h"
+
+#include "core/data_error.h"
+#include "platform/durable_file.h"
+#include "platform/ini_settings_store.h"
+#include "platform/list_cache.h"
+#include "platform/offline_cash_queue.h"
+#include "platform/refused_cash_sales.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSysInfo>
+
+namespace nelvo {
+namespace {
+
+// The lock files this process holds. Process ids come back (after the PC restarts, and under
+// Wine at once): a lock whose recorded owner has our id, on this machine, and that we do not
+// hold was left by an earlier process, which the lock file alone takes for us, alive.
+QSet<QString>& heldHere() {
+    static QSet<QString> held;
+    return held;
+}
+
+bool leftByAnEarlierUs(const QLockFile& lock, const QString& path) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application)
+           && pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()
+           && !heldHere().contains(path);
+}
+
+} // namespace
+
+StartupCheck::StartupCheck(QString lockPath, IniSettingsStore& store, QObject* parent)
+    : QObject(parent)
+    , m_lockPath(std::move(lockPath))
+    , m_store(store) {
+    m_problem = run();
+}
+
+StartupCheck::~StartupCheck() {
+    if (m_lock && m_lock->isLocked())
+        heldHere().remove(m_lockPath);
+}
+
+QString StartupCheck::defaultLockPath() {
+    return QFileInfo(IniSettingsStore::defaultPath()).absolutePath() +
+           QStringLiteral("/nelvo_pos.lock");
+}
+
+StartupCheck::Problem StartupCheck::run() {
+    if (!m_lock || !m_lock->isLocked()) {
+        m_lock = std::make_unique<QLockFile>(m_lockPath);
+        // Held for hours: only a dead owner makes the lock stale, never its age.
+        m_lock->setStaleLockTime(0);
+        bool locked = m_lock->tryLock(0);
+        if (!locked && m_lock->error() == QLockFile::LockFailedError
+            && leftByAnEarlierUs(*m_lock, m_lockPath) && m_lock->removeStaleLockFile())
+            locked = m_lock->tryLock(0);
+        if (!locked) {
+            const bool held = m_lock->error() == QLockFile::LockFailedError;
+            m_lock.reset();
+            return held ? Problem::AlreadyRunning : Problem::FolderUnusable;
+        }
+        heldHere().insert(m_lockPath);
+    }
+    // Now that no other terminal can be writing: what a replace killed midway left behind is
+    // nobody's, and the store is read afresh.
+    const QDir folder = QFileInfo(m_store.path()).absoluteDir();
+    removeStaleReplacements(m_store.path());
+    removeStaleReplacements(folder.filePath(QLatin1String(ListCache::kFileName)));
+    if (!m_store.reload())
+        return Problem::StoreUnreadable;
+    // The stored sales must read as what they are: taken for empty, the next sale would be
+    // written over them.
+    try {
+        OfflineCashQueue(m_store).list();
+        RefusedCashSales(m_store).list();
+    } catch (const DataError&) {
+        return Problem::SalesUnreadable;
+    }
+    return Problem::None;
+}
+
+bool StartupCheck::retry() {
+    const Problem before = m_problem;
+    m_problem = run();
+    if (m_problem != before)
+        emit changed();
+    return passed();
+}
+
+void StartupCheck::quit() {
+    QCoreApplication::exit(1);
+}
+
+QString StartupCheck::title() const {
+    switch (m_problem) {
+    case Problem::AlreadyRunning:
+        return QStringLiteral("Nelvo POS zaten açık");
+    case Problem::FolderUnusable:
+        return QStringLiteral("Kayıt klasörü kullanılamıyor");
+    case Problem::StoreUnreadable:
+        return QStringLiteral("Kayıtlar okunamadı");
+    case Problem::SalesUnreadable:
+        return QStringLiteral("Bekleyen satışlar okunamadı");
+    case Problem::None:
+        break;
+    }
+    return {};
+}
+
+QString StartupCheck::message() const {
+    switch (m_problem) {
+    case Problem::AlreadyRunning:
+        return QStringLiteral(
+            "Kasa bu bilgisayarda başka bir pencerede çalışıyor. Satışlar karışmasın diye ikinci "
+            "pencere açılmadı; açık olan pencereyi kullanın.");
+    case Problem::FolderUnusable:
+        return QStringLiteral(
+            "Kasanın kayıt klasörüne yazılamıyor, bu yüzden kasa açılmadı. Disk dolu ya da "
+            "klasör salt okunur olabilir.");
+    case Problem::StoreUnreadable:
+        return QStringLiteral(
+            "Kasa ayarları ve bekleyen nakit satışlar okunamadı, bu yüzden kasa açılmadı. "
+            "Kayıtlı hiçbir şey silinmedi. Dosyayı kullanan bir program (yedekleme, virüs "
+            "taraması) varsa bitmesini bekleyip tekrar deneyin.");
+    case Problem::SalesUnreadable:
+        return QStringLiteral(
+            "Kayıtlı nakit satışlar beklenen biçimde değil, bu yüzden kasa açılmadı: yeni "
+            "satışlar bu kaydın üzerine yazılıp onu silerdi. Kayıtlı hiçbir şey silinmedi. "
+            "Ayar dosyasını (settings.ini) destek ekibine iletin.");
+    case Problem::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace nelvo

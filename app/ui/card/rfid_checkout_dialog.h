@@ -1,0 +1,76 @@
+#pragma once
+
+#include "sales/pos_state.h"
+#include "ui/kit/rfid_pulse_canvas.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace nelvo {
+
+// The card checkout sheet's state: waiting for a card, the sale under way, its outcome. The
+// view draws it; every text it shows is derived here. `changed` fires on every change.
+class RfidCheckoutDialog : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(nelvo::PosState* posState READ posState WRITE setPosState NOTIFY changed)
+    // "wait", "ok" or "err".
+    Q_PROPERTY(QString phase READ phase NOTIFY changed)
+    Q_PROPERTY(bool processing READ processing NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(int pulseState READ pulseState NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    // Changes exactly when the title's (or the subtitle's) reason to cross-fade does.
+    Q_PROPERTY(QString titleKey READ titleKey NOTIFY changed)
+    Q_PROPERTY(QString subtitleKey READ subtitleKey NOTIFY changed)
+    // The chip while waiting: "Okuyucu hazır · ₺…" or "İşleniyor".
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    // The two stat tiles after a sale.
+    Q_PROPERTY(QString spentText READ spentText NOTIFY changed)
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
+
+public:
+    explicit RfidCheckoutDialog(QObject* parent = nullptr);
+
+    PosState* posState() const { return m_pos; }
+    void setPosState(PosState* state);
+    const QString& phase() const { return m_phase; }
+    bool processing() const { return m_processing; }
+    const QString& errorMessage() const { return m_errorMessage; }
+    int pulseState() const;
+    QString title() const;
+    QString subtitle() const;
+    QString titleKey() const;
+    QString subtitleKey() const;
+    QString statusText() const;
+    QString spentText() const;
+    QString balanceText() const;
+    const nlohmann::ordered_json& saleResult() const { return m_sale; }
+
+    // One card reading. Ignored while a sale is under way or when it is blank (the text then
+    // stays in the field); otherwise the cart is charged to the trimmed identifier.
+    Q_INVOKABLE void submit(const QString& text);
+    QCoro::Task<> charge(QString rfidUid);
+    // "Tekrar Dene": back to waiting; the view empties the field and focuses it.
+    Q_INVOKABLE void retry();
+    // The sheet has closed: an outcome that arrives later is not shown.
+    Q_INVOKABLE void close();
+
+signals:
+    void changed();
+    // The capture field is to be emptied and to take the focus.
+    void captureResetRequested();
+
+private:
+    QPointer<PosState> m_pos;
+    QString m_phase = QStringLiteral("wait");
+    bool m_processing = false;
+    QString m_errorMessage;
+    nlohmann::ordered_json m_sale; // null until a sale succeeded
+    bool m_open = true;
+};
+
+} // namespace nelvo

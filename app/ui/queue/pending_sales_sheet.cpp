@@ -1,0 +1,85 @@
+#include "pending_sales_sheet.h"
+
+#include "core/data_error.h"
+#include "core/money.h"
+
+namespace nelvo {
+
+PendingSalesSheet::PendingSalesSheet(QObject* parent)
+    : QObject(parent) {}
+
+void PendingSalesSheet::setPosState(PosState* state) {
+    if (state == m_pos)
+        return;
+    if (m_pos)
+        disconnect(m_pos, nullptr, this, nullptr);
+    m_pos = state;
+    if (m_pos)
+        connect(m_pos, &PosState::changed, this, &PendingSalesSheet::onStateChanged);
+    reload();
+}
+
+void PendingSalesSheet::onStateChanged() {
+    // The stores are read again only when a count moved (a sale sent, queued or refused), not
+    // at every banner or cart change.
+    if (m_pos &&
+        (m_pos->pendingCashCount() != m_seenPending || m_pos->refusedCashCount() != m_seenRefused))
+        reload();
+}
+
+QString PendingSalesSheet::timeText(const QDateTime& time) {
+    return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+int PendingSalesSheet::unitsOf(const nlohmann::ordered_json& items) {
+    int units = 0;
+    for (const auto& item : items) {
+        const auto quantity = item.find("quantity");
+        if (quantity != item.end() && quantity->is_number_integer())
+            units += quantity->get<int>();
+    }
+    return units;
+}
+
+void PendingSalesSheet::reload() {
+    m_queued.clear();
+    m_refused.clear();
+    m_error.clear();
+    if (m_pos) {
+        m_seenPending = m_pos->pendingCashCount();
+        m_seenRefused = m_pos->refusedCashCount();
+        try {
+            for (const OfflineCashSale& sale : m_pos->queue().list())
+                m_queued.append(QVariantMap{{QStringLiteral("time"), timeText(sale.createdAt)},
+                                            {QStringLiteral("total"), money(sale.total)},
+                                            {QStringLiteral("itemCount"), unitsOf(sale.items)},
+                                            {QStringLiteral("clientSaleId"), sale.clientSaleId}});
+            for (const RefusedCashSale& kept : m_pos->refusedSales().list())
+                m_refused.append(
+                    QVariantMap{{QStringLiteral("time"), timeText(kept.sale.createdAt)},
+                                {QStringLiteral("total"), money(kept.sale.total)},
+                                {QStringLiteral("itemCount"), unitsOf(kept.sale.items)},
+                                {QStringLiteral("message"), kept.message},
+                                {QStringLiteral("clientSaleId"), kept.sale.clientSaleId}});
+        } catch (const DataError&) {
+            m_error = QStringLiteral("Kayıtlı satışlar okunamadı.");
+        }
+    }
+    emit changed();
+}
+
+QStringList PendingSalesSheet::refusedIds() const {
+    QStringList ids;
+    for (const QVariant& row : m_refused)
+        ids.append(row.toMap().value(QStringLiteral("clientSaleId")).toString());
+    return ids;
+}
+
+void PendingSalesSheet::clearRefused(const QStringList& ids) {
+    if (!m_pos)
+        return;
+    m_pos->clearRefusedCashSales(ids);
+    reload();
+}
+
+} // namespace nelvo

@@ -1,0 +1,259 @@
+#include "return_dialog.h"
+
+#include "core/data_error.h"
+#include "core/detached.h"
+#include "core/json_fields.h"
+#include "core/json_text.h"
+#include "core/money.h"
+#include "session/api_exception.h"
+#include "ui/kit/rfid_pulse_canvas.h"
+
+#include <cmath>
+
+namespace nelvo {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+using json::present;
+
+// A number member: none when absent or null; anything but a number breaks the reply.
+std::optional<double> number(const Json& object, const char* key) {
+    return json::optionalNumber(object, "return reply", key);
+}
+
+// A text member: any value, as text.
+std::optional<QString> text(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    return value ? std::optional(jsonText(*value)) : std::nullopt;
+}
+
+} // namespace
+
+ReturnDialog::ReturnDialog(QObject* parent)
+    : QObject(parent)
+    , m_lines(new ReturnLineModel(this)) {}
+
+ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& reading) {
+    const Json* student = reply.is_object() ? present(reply, "student") : nullptr;
+    if (!student || !student->is_object())
+        throw DataError("return lookup: no student");
+    Lookup out;
+    out.cardUid = text(*student, "rfid_uid").value_or(reading);
+    out.studentName = text(*student, "name").value_or(QStringLiteral("Öğrenci"));
+    if (const auto schoolClass = text(*student, "class_name"); schoolClass && !schoolClass->isEmpty())
+        out.schoolClass = schoolClass;
+    // The number is checked even when the formatted text is what shows.
+    const double balance = number(*student, "balance").value_or(0);
+    out.balanceText = text(*student, "balance_formatted").value_or(money(balance));
+
+    const Json* items = present(reply, "items");
+    if (!items)
+        return out;
+    if (!items->is_array())
+        throw DataError("return lookup: items is not a list");
+    for (const Json& item : *items) {
+        if (!item.is_object())
+            throw DataError("return lookup: an item is not an object");
+        const std::optional<double> id = number(item, "sale_item_id");
+        if (!id)
+            throw DataError("return lookup: an item has no sale_item_id");
+        ReturnLine line;
+        line.saleItemId = static_cast<qint64>(*id);
+        line.productName = text(item, "product_name").value_or(QStringLiteral("Ürün"));
+        line.unitPrice = number(item, "unit_price").value_or(0);
+        const double remaining = number(item, "remaining_quantity").value_or(0);
+        line.remainingQuantity = remaining >= 1 ? static_cast<qint64>(remaining) : 1;
+        line.soldAt = text(item, "sold_at").value_or(QStringLiteral("--:--"));
+        out.lines.append(line);
+    }
+    return out;
+}
+
+ReturnDialog::Saved ReturnDialog::readSave(const Json& reply) {
+    Saved out;
+    if (!reply.is_object())
+        return out;
+    if (const auto formatted = text(reply, "refund_total_formatted")) {
+        out.refundText = *formatted;
+    } else {
+        const Json* total = present(reply, "refund_total");
+        if (total && !total->is_number())
+            return out; // no amount to show, and the student is not read either
+        out.refundText = money(total ? total->get<double>() : 0);
+    }
+    const Json* student = present(reply, "student");
+    if (student && student->is_object()) {
+        out.balanceText = text(*student, "balance_formatted");
+        out.studentName = text(*student, "name");
+    }
+    return out;
+}
+
+QString ReturnDialog::classLine() const {
+    const QString today = QStringLiteral("Bugünkü alışverişler");
+    return m_schoolClass ? *m_schoolClass + QStringLiteral(" · ") + today : today;
+}
+
+QString ReturnDialog::refundLine() const {
+    return m_refundText ? QStringLiteral("+") + *m_refundText : QStringLiteral("—");
+}
+
+bool ReturnDialog::canSave() const {
+    if (m_processing)
+        return false;
+    for (const ReturnLine& line : m_lines->lines())
+        if (line.selected && line.returnQty >= 1)
+            return true;
+    return false;
+}
+
+double ReturnDialog::selectedTotal() const {
+    double total = 0;
+    for (const ReturnLine& line : m_lines->lines())
+        if (line.selected && line.returnQty >= 1)
+            total += line.unitPrice * static_cast<double>(line.returnQty);
+    return total;
+}
+
+int ReturnDialog::pulseState() const {
+    return m_processing ? RfidPulseCanvas::Busy : RfidPulseCanvas::Waiting;
+}
+
+Json ReturnDialog::requestItems() const {
+    Json items = Json::array();
+    for (const ReturnLine& line : m_lines->lines())
+        if (line.selected && line.returnQty >= 1)
+            items.push_back({{"sale_item_id", line.saleItemId}, {"quantity", line.returnQty}});
+    return items;
+}
+
+void ReturnDialog::lookup(const QString& text) {
+    const QString reading = text.trimmed();
+    if (m_processing || reading.isEmpty() || m_phase != QLatin1String("wait"))
+        return;
+    runDetached(runLookup(reading));
+}
+
+QCoro::Task<> ReturnDialog::runLookup(QString reading) {
+    QPointer<ReturnDialog> self(this);
+    QPointer<PosState> pos = m_pos;
+    if (!pos)
+        co_return;
+    m_processing = true;
+    m_errorMessage.clear();
+    emit changed();
+    std::optional<Lookup> found;
+    QString failure;
+    try {
+        const Json reply = co_await pos->returnLookup(reading);
+        found = readLookup(reply, reading);
+    } catch (const ApiException& error) {
+        failure = error.message();
+    } catch (...) {
+        failure = QStringLiteral("Bağlantı hatası.");
+    }
+    if (!self || !m_open)
+        co_return;
+    m_processing = false;
+    if (!found) {
+        emit changed();
+        emit lookupFailed(failure);
+        co_return;
+    }
+    m_cardUid = found->cardUid;
+    m_studentName = found->studentName;
+    m_schoolClass = found->schoolClass;
+    m_balanceText = found->balanceText;
+    m_lines->setLines(found->lines);
+    m_phase = QStringLiteral("select");
+    emit changed();
+}
+
+void ReturnDialog::setSelected(int row, bool selected) {
+    m_lines->update(row, [selected](ReturnLine& line) {
+        line.selected = selected;
+        if (selected && line.returnQty < 1)
+            line.returnQty = 1;
+    });
+    emit changed();
+}
+
+void ReturnDialog::toggle(int row) {
+    if (row < 0 || row >= m_lines->count())
+        return;
+    setSelected(row, !m_lines->lines().at(row).selected);
+}
+
+void ReturnDialog::minus(int row) {
+    m_lines->update(row, [](ReturnLine& line) {
+        if (line.selected && line.returnQty > 1)
+            --line.returnQty;
+    });
+    emit changed();
+}
+
+void ReturnDialog::plus(int row) {
+    m_lines->update(row, [](ReturnLine& line) {
+        if (line.selected && line.returnQty < line.remainingQuantity)
+            ++line.returnQty;
+    });
+    emit changed();
+}
+
+void ReturnDialog::save() {
+    if (!canSave() || !m_cardUid)
+        return;
+    runDetached(runSave());
+}
+
+QCoro::Task<> ReturnDialog::runSave() {
+    QPointer<ReturnDialog> self(this);
+    QPointer<PosState> pos = m_pos;
+    if (!pos || !m_cardUid)
+        co_return;
+    m_processing = true;
+    m_errorMessage.clear();
+    emit changed();
+    std::optional<Saved> saved;
+    QString failure;
+    try {
+        const Json reply = co_await pos->processReturn(*m_cardUid, requestItems());
+        saved = readSave(reply);
+        // The refund is saved: a failed reload goes to the banner, never turns it into a failure.
+        if (pos)
+            co_await pos->reloadAfterSale();
+    } catch (const ApiException& error) {
+        failure = error.message();
+    } catch (...) {
+        failure = QStringLiteral("Bağlantı hatası.");
+    }
+    if (!self || !m_open)
+        co_return;
+    m_processing = false;
+    if (saved && failure.isEmpty()) {
+        m_phase = QStringLiteral("ok");
+        m_refundText = saved->refundText;
+        if (saved->balanceText)
+            m_balanceText = *saved->balanceText;
+        if (saved->studentName)
+            m_studentName = *saved->studentName;
+    } else {
+        m_errorMessage = failure;
+    }
+    emit changed();
+}
+
+void ReturnDialog::backToScan() {
+    if (m_processing)
+        return;
+    m_phase = QStringLiteral("wait");
+    m_errorMessage.clear();
+    m_cardUid.reset();
+    m_schoolClass.reset();
+    m_lines->setLines({});
+    emit changed();
+    emit captureResetRequested();
+}
+
+} // namespace nelvo
