@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(f.dialog.statusText(), u"İşleniyor"_qs);
         QCOMPARE(f.dialog.pulseState(), int(RfidPulseCanvas::Busy));
         f.dialog.submit(u"04D4E5F6"_qs); // a second card meanwhile
-        QTRY_COMPARE(f.dialog.phase(), u"ok"_qs);
+        QTRY_COMPARE(f.dialog.phase(), RfidCheckoutDialog::Succeeded);
         QCOMPARE(f.dialog.title(), u"Satış Başarılı"_qs);
         QCOMPARE(f.dialog.subtitle(), subtitle);
         QCOMPARE(f.dialog.spentText(), spent);
@@ -88,25 +88,25 @@ private slots:
 
         f.answer(422, j("{'message':'Yetersiz bakiye.'}"));
         f.dialog.submit(u"04C1D2E3"_qs);
-        QTRY_COMPARE(f.dialog.phase(), u"err"_qs);
+        QTRY_COMPARE(f.dialog.phase(), RfidCheckoutDialog::Failed);
         QCOMPARE(f.dialog.title(), u"Satış Başarısız"_qs);
         QCOMPARE(f.dialog.subtitle(), u"Yetersiz bakiye."_qs);
         QCOMPARE(f.dialog.pulseState(), int(RfidPulseCanvas::Error));
         QCOMPARE(f.pos->itemCount(), 1); // the cart stays
         f.dialog.submit(u"04C1D2E3"_qs); // not while the failure shows
         QVERIFY(!f.dialog.processing());
-        QCOMPARE(f.dialog.phase(), u"err"_qs);
+        QCOMPARE(f.dialog.phase(), RfidCheckoutDialog::Failed);
 
         QSignalSpy reset(&f.dialog, &RfidCheckoutDialog::captureResetRequested);
         f.dialog.retry();
         QCOMPARE(reset.size(), 1);
-        QCOMPARE(f.dialog.phase(), u"wait"_qs);
+        QCOMPARE(f.dialog.phase(), RfidCheckoutDialog::Waiting);
         QCOMPARE(f.dialog.title(), u"Kart Okutun"_qs);
         QCOMPARE(f.dialog.errorMessage(), QString());
         // The retry's sale is the second request: the reading during the failure sent none.
         f.answer(200, j("{'sale':{'total':12.5}}"));
         f.dialog.submit(u"04C1D2E3"_qs);
-        QTRY_COMPARE(f.dialog.phase(), u"ok"_qs);
+        QTRY_COMPARE(f.dialog.phase(), RfidCheckoutDialog::Succeeded);
         QCOMPARE(f.paths().count("/api/pos/checkout"), 2);
     }
 
@@ -118,7 +118,7 @@ private slots:
         f.dialog.close();
         QTRY_COMPARE(f.pos->itemCount(), 0);
         QVERIFY(drainQueuedCalls());
-        QCOMPARE(f.dialog.phase(), u"wait"_qs);
+        QCOMPARE(f.dialog.phase(), RfidCheckoutDialog::Waiting);
     }
 
     void lookupReplies_data() {
@@ -188,7 +188,7 @@ private slots:
             QCOMPARE(failed.first().first().toString(), u"Bağlantı hatası."_qs);
             return;
         }
-        QCOMPARE(dialog.phase(), u"select"_qs);
+        QCOMPARE(dialog.phase(), ReturnDialog::Selecting);
         QCOMPARE(*dialog.cardUid(), uid);
         QCOMPARE(dialog.studentName(), name);
         QCOMPARE(dialog.classLine(), classLine);
@@ -234,7 +234,7 @@ private slots:
         ReturnDialog d;
         d.setPosState(f.pos.get());
         d.lookup(u"04XX"_qs);
-        QTRY_COMPARE(d.phase(), u"select"_qs);
+        QTRY_COMPARE(d.phase(), ReturnDialog::Selecting);
         QVERIFY(!d.canSave());
         QCOMPARE(d.selectedTotal(), 0.0);
 
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(!d.canSave());
         QTRY_VERIFY(!d.processing());
         QCOMPARE(d.errorMessage(), u"İade süresi doldu."_qs);
-        QCOMPARE(d.phase(), u"select"_qs);
+        QCOMPARE(d.phase(), ReturnDialog::Selecting);
         QCOMPARE(d.selectedTotal(), 19.0);
         // The lookup gave no card id: the trimmed reading went with the return.
         QCOMPARE(parsed(f.server.requests().at(1).body)["rfid_uid"].get<std::string>(),
@@ -282,14 +282,14 @@ private slots:
         QSignalSpy reset(&d, &ReturnDialog::captureResetRequested);
         d.backToScan();
         QCOMPARE(reset.size(), 1);
-        QCOMPARE(d.phase(), u"wait"_qs);
+        QCOMPARE(d.phase(), ReturnDialog::Waiting);
         QCOMPARE(d.errorMessage(), QString());
         QCOMPARE(d.lines()->rowCount(), 0);
         QVERIFY(!d.cardUid());
 
         // A new card: a fresh lookup.
         d.lookup(u"04YY"_qs);
-        QTRY_COMPARE(d.phase(), u"select"_qs);
+        QTRY_COMPARE(d.phase(), ReturnDialog::Selecting);
         QCOMPARE(f.paths().count("/api/pos/returns/lookup"), 2);
         QCOMPARE(d.lines()->lines()[0].returnQty, 1);
     }
@@ -325,10 +325,10 @@ private slots:
         ReturnDialog d;
         d.setPosState(f.pos.get());
         d.lookup(u"04XX"_qs);
-        QTRY_COMPARE(d.phase(), u"select"_qs);
+        QTRY_COMPARE(d.phase(), ReturnDialog::Selecting);
         d.toggle(0);
         d.save();
-        QTRY_COMPARE(d.phase(), u"ok"_qs);
+        QTRY_COMPARE(d.phase(), ReturnDialog::Returned);
         QCOMPARE(d.refundLine(), refund);
         QCOMPARE(d.balanceText(), balance);
         QCOMPARE(d.studentName(), name);
@@ -358,7 +358,7 @@ private slots:
                      {"/api/pos/favorites", reload}});
             f.dialog.submit(u"04A1B2C3"_qs);
             QTRY_VERIFY(!f.dialog.processing());
-            QCOMPARE(f.dialog.phase(), u"ok"_qs);
+            QCOMPARE(f.dialog.phase(), RfidCheckoutDialog::Succeeded);
             QCOMPARE(f.dialog.subtitle(), u"Ayşe"_qs);
             QVERIFY(f.pos->messageIsError());
         }
@@ -371,11 +371,11 @@ private slots:
         ReturnDialog d;
         d.setPosState(f.pos.get());
         d.lookup(u"04XX"_qs);
-        QTRY_COMPARE(d.phase(), u"select"_qs);
+        QTRY_COMPARE(d.phase(), ReturnDialog::Selecting);
         d.toggle(0);
         d.save();
         QTRY_VERIFY(!d.processing());
-        QCOMPARE(d.phase(), u"ok"_qs);
+        QCOMPARE(d.phase(), ReturnDialog::Returned);
         QCOMPARE(d.errorMessage(), QString());
         QCOMPARE(d.refundLine(), u"+₺19,00"_qs);
         QVERIFY(f.pos->messageIsError());

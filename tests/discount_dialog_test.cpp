@@ -5,6 +5,7 @@
 
 using namespace nelvo;
 using namespace nelvo::test;
+using Type = nelvo::discount::Type;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
@@ -47,27 +48,27 @@ private slots:
     }
 
     void apply_data() {
-        QTest::addColumn<QString>("type");
+        QTest::addColumn<discount::Type>("type");
         QTest::addColumn<QString>("value");
         QTest::addColumn<double>("subtotal");
         QTest::addColumn<QString>("message"); // empty: applied
         const QString invalid = u"Geçerli bir indirim değeri girin."_qs;
         const QString overPercent = u"Yüzde indirim 100'den büyük olamaz."_qs;
         const QString overAmount = u"İndirim tutarı ara toplamdan büyük olamaz."_qs;
-        QTest::newRow("15 percent") << "percent" << "15" << 100.0 << QString();
-        QTest::newRow("100 percent") << "percent" << "100" << 100.0 << QString();
-        QTest::newRow("above 100 percent") << "percent" << "150" << 100.0 << overPercent;
-        QTest::newRow("150 as an amount on 100") << "amount" << "150" << 100.0 << overAmount;
-        QTest::newRow("amount equal to the subtotal") << "amount" << "100" << 100.0 << QString();
-        QTest::newRow("amount above the subtotal") << "amount" << "100,01" << 100.0 << overAmount;
-        QTest::newRow("150 as an amount on 200") << "amount" << "150" << 200.0 << QString();
-        QTest::newRow("zero") << "percent" << "0" << 100.0 << invalid;
-        QTest::newRow("empty") << "amount" << "" << 100.0 << invalid;
-        QTest::newRow("a comma alone") << "percent" << "," << 100.0 << invalid;
-        QTest::newRow("not one number") << "percent" << "1,2,3" << 100.0 << invalid;
+        QTest::newRow("15 percent") << Type::Percent << "15" << 100.0 << QString();
+        QTest::newRow("100 percent") << Type::Percent << "100" << 100.0 << QString();
+        QTest::newRow("above 100 percent") << Type::Percent << "150" << 100.0 << overPercent;
+        QTest::newRow("150 as an amount on 100") << Type::Amount << "150" << 100.0 << overAmount;
+        QTest::newRow("amount equal to the subtotal") << Type::Amount << "100" << 100.0 << QString();
+        QTest::newRow("amount above the subtotal") << Type::Amount << "100,01" << 100.0 << overAmount;
+        QTest::newRow("150 as an amount on 200") << Type::Amount << "150" << 200.0 << QString();
+        QTest::newRow("zero") << Type::Percent << "0" << 100.0 << invalid;
+        QTest::newRow("empty") << Type::Amount << "" << 100.0 << invalid;
+        QTest::newRow("a comma alone") << Type::Percent << "," << 100.0 << invalid;
+        QTest::newRow("not one number") << Type::Percent << "1,2,3" << 100.0 << invalid;
     }
     void apply() {
-        QFETCH(QString, type);
+        QFETCH(discount::Type, type);
         QFETCH(QString, value);
         QFETCH(double, subtotal);
         QFETCH(QString, message);
@@ -91,7 +92,7 @@ private slots:
     // The amount check reads the subtotal when "Uygula" is pressed.
     void amountCheckUsesTheSubtotalNow() {
         DialogFixture f(20);
-        f.dialog.setType(u"amount"_qs);
+        f.dialog.setType(Type::Amount);
         f.dialog.setValue(u"30"_qs);
         f.pos->addProduct(PosFixture::product(2, "Ayran", 15));
         QVERIFY(f.dialog.apply());
@@ -105,33 +106,33 @@ private slots:
         f.dialog.setValue(u"1500"_qs);
         QCOMPARE(f.dialog.valueError(), QString());
         QVERIFY(!f.dialog.apply());
-        f.dialog.setType(u"amount"_qs); // a tab tap
+        f.dialog.setType(Type::Amount); // a tab tap
         QCOMPARE(f.dialog.valueError(), QString());
         QCOMPARE(f.dialog.value(), u"1500"_qs); // not converted
         QVERIFY(!f.dialog.apply());
-        f.dialog.setType(u"amount"_qs); // the selected tab again
+        f.dialog.setType(Type::Amount); // the selected tab again
         QCOMPARE(f.dialog.valueError(), QString());
     }
 
     void startsFromTheCartsDiscount_data() {
-        QTest::addColumn<QString>("type");
+        QTest::addColumn<discount::Type>("type");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("note");
-        QTest::addColumn<QString>("tab");
+        QTest::addColumn<discount::Type>("tab");
         QTest::addColumn<QString>("valueText");
         QTest::addColumn<QString>("noteText");
-        QTest::newRow("amount 12.5, ikram") << "amount" << 12.5 << "ikram" << "amount" << "12,5"
+        QTest::newRow("amount 12.5, ikram") << Type::Amount << 12.5 << "ikram" << Type::Amount << "12,5"
                                             << "ikram";
-        QTest::newRow("10 percent") << "percent" << 10.0 << "" << "percent" << "10" << "";
-        QTest::newRow("none") << "none" << 0.0 << "" << "percent" << "" << "";
-        QTest::newRow("amount of 0 is not in force") << "amount" << 0.0 << "x" << "amount" << ""
+        QTest::newRow("10 percent") << Type::Percent << 10.0 << "" << Type::Percent << "10" << "";
+        QTest::newRow("none") << Type::None << 0.0 << "" << Type::Percent << "" << "";
+        QTest::newRow("amount of 0 is not in force") << Type::Amount << 0.0 << "x" << Type::Amount << ""
                                                      << "";
     }
     void startsFromTheCartsDiscount() {
-        QFETCH(QString, type);
+        QFETCH(discount::Type, type);
         QFETCH(double, value);
         QFETCH(QString, note);
-        QFETCH(QString, tab);
+        QFETCH(discount::Type, tab);
         QFETCH(QString, valueText);
         QFETCH(QString, noteText);
         PosFixture f;

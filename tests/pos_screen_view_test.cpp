@@ -244,20 +244,20 @@ private slots:
         for (const char* button : {"clearCartButton", "cashButton", "cardButton", "discountButton"})
             QVERIFY2(f.enabled(button), button);
 
-        pos->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+        pos->applyDiscount(discount::Type::Percent, 10, QStringLiteral("Öğretmen"));
         QTRY_COMPARE(f.detail(), u"%10 · Öğretmen"_qs);
         QCOMPARE(f.text("discountAmount"), u"- ₺2,25"_qs);
-        pos->applyDiscount(QStringLiteral("percent"), 12.5, QString());
+        pos->applyDiscount(discount::Type::Percent, 12.5, QString());
         QTRY_COMPARE(f.detail(), u"%12,5"_qs);
-        pos->applyDiscount(QStringLiteral("amount"), 5, QString());
+        pos->applyDiscount(discount::Type::Amount, 5, QString());
         QTRY_COMPARE(f.detail(), u"₺5,00"_qs);
         QCOMPARE(f.text("discountAmount"), u"- ₺5,00"_qs);
         QCOMPARE(f.find("totalRow")->property("valueText").toString(), u"₺17,50"_qs);
-        pos->applyDiscount(QStringLiteral("percent"), 0, QStringLiteral("x"));
+        pos->applyDiscount(discount::Type::Percent, 0, QStringLiteral("x"));
         QTRY_VERIFY(!f.find("discountRow"));
 
         // Emptied line by line: the discount stays, the buttons go off.
-        pos->applyDiscount(QStringLiteral("amount"), 5, QString());
+        pos->applyDiscount(discount::Type::Amount, 5, QString());
         QTRY_VERIFY(f.find("discountRow"));
         for (int left = 2; left >= 0; --left) {
             f.tapInFirstLine("minusButton");
@@ -275,7 +275,7 @@ private slots:
     void clearingTheCartAsksFirst() {
         ViewFixture f;
         f.pos()->addProductById(2);
-        f.pos()->applyDiscount(QStringLiteral("amount"), 1, QString());
+        f.pos()->applyDiscount(discount::Type::Amount, 1, QString());
         f.tap("clearCartButton");
         QTRY_VERIFY(f.find("posConfirmCard"));
         QCOMPARE(f.find("posConfirmCard")->property("title").toString(), u"Sepeti temizle?"_qs);
@@ -541,7 +541,7 @@ private slots:
     void accessibleNames() {
         ViewFixture f;
         f.pos()->addProductById(1);
-        f.pos()->applyDiscount(QStringLiteral("amount"), 1, QString());
+        f.pos()->applyDiscount(discount::Type::Amount, 1, QString());
         QTRY_VERIFY(f.find("removeDiscountButton"));
         const QList<std::pair<const char*, QString>> expected{
             {"returnButton", u"İade Al"_qs},

@@ -5,6 +5,7 @@
 
 using namespace nelvo;
 using namespace nelvo::test;
+using Type = nelvo::discount::Type;
 
 namespace {
 
@@ -61,27 +62,25 @@ private slots:
 
     void amounts_data() {
         QTest::addColumn<double>("price");
-        QTest::addColumn<QString>("type");
+        QTest::addColumn<discount::Type>("type");
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("discount");
         QTest::addColumn<double>("total");
         QTest::addColumn<bool>("inForce");
-        QTest::newRow("15 percent of 10.00") << 10.0 << "percent" << 15.0 << 1.5 << 8.5 << true;
-        QTest::newRow("10 percent of 33.33") << 33.33 << "percent" << 10.0 << 3.33 << 30.0 << true;
+        QTest::newRow("15 percent of 10.00") << 10.0 << Type::Percent << 15.0 << 1.5 << 8.5 << true;
+        QTest::newRow("10 percent of 33.33") << 33.33 << Type::Percent << 10.0 << 3.33 << 30.0 << true;
         QTest::newRow("amount above the subtotal")
-            << 30.0 << "amount" << 50.0 << 30.0 << 0.0 << true;
-        QTest::newRow("100 percent") << 12.34 << "percent" << 100.0 << 12.34 << 0.0 << true;
-        QTest::newRow("percent 0 is none") << 10.0 << "percent" << 0.0 << 0.0 << 10.0 << false;
-        QTest::newRow("amount 0 is none") << 10.0 << "amount" << 0.0 << 0.0 << 10.0 << false;
+            << 30.0 << Type::Amount << 50.0 << 30.0 << 0.0 << true;
+        QTest::newRow("100 percent") << 12.34 << Type::Percent << 100.0 << 12.34 << 0.0 << true;
+        QTest::newRow("percent 0 is none") << 10.0 << Type::Percent << 0.0 << 0.0 << 10.0 << false;
+        QTest::newRow("amount 0 is none") << 10.0 << Type::Amount << 0.0 << 0.0 << 10.0 << false;
         QTest::newRow("type none ignores the value")
-            << 10.0 << "none" << 5.0 << 0.0 << 10.0 << false;
-        QTest::newRow("unknown type counts as amount")
-            << 10.0 << "fixed" << 2.5 << 2.5 << 7.5 << true;
-        QTest::newRow("half kuruş rounds up") << 0.25 << "percent" << 50.0 << 0.13 << 0.12 << true;
+            << 10.0 << Type::None << 5.0 << 0.0 << 10.0 << false;
+        QTest::newRow("half kuruş rounds up") << 0.25 << Type::Percent << 50.0 << 0.13 << 0.12 << true;
     }
     void amounts() {
         QFETCH(double, price);
-        QFETCH(QString, type);
+        QFETCH(discount::Type, type);
         QFETCH(double, value);
         QFETCH(double, discount);
         QFETCH(double, total);
@@ -98,7 +97,7 @@ private slots:
             for (const auto& [key, member] : payload.items())
                 keys.append(QString::fromStdString(key));
             QCOMPARE(keys, (QStringList{"type", "value", "note"}));
-            QVERIFY(payload["type"] == type.toStdString());
+            QVERIFY(payload["type"] == (type == Type::Percent ? "percent" : "amount"));
             QVERIFY(payload["value"] == value); // the entered value, not the amount
             QVERIFY(payload["note"] == "not");
         }
@@ -115,7 +114,7 @@ private slots:
     void discountOutlivesTheLastLine() {
         PosFixture f;
         f.pos->addProduct(PosFixture::product(1, "X", 20));
-        f.pos->applyDiscount("percent", 10, "");
+        f.pos->applyDiscount(discount::Type::Percent, 10, "");
         f.pos->dec(1);
         QVERIFY(f.pos->cart().isEmpty());
         QCOMPARE(f.pos->discountAmount(), 0.0);
@@ -124,7 +123,7 @@ private slots:
         QCOMPARE(f.pos->discountAmount(), 5.0);
         f.pos->clearCart();
         QVERIFY(!f.pos->discount().inForce());
-        QCOMPARE(f.pos->discount().type, u"none"_qs);
+        QCOMPARE(f.pos->discount().type, Type::None);
     }
 
     void serverLookupComesFirst() {

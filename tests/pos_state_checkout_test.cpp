@@ -57,7 +57,7 @@ private slots:
                  {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
         fillCart(*f.pos);
         if (withDiscount)
-            f.pos->applyDiscount("percent", 10, "ikram");
+            f.pos->applyDiscount(discount::Type::Percent, 10, "ikram");
         const Json reply = await(f.pos->checkoutCash(false));
         QVERIFY(reply == Json::parse(j("{'sale':{'id':9,'total':54}}").toStdString()));
         QVERIFY(f.pos->cart().isEmpty());
@@ -87,7 +87,7 @@ private slots:
     void forcedOfflineSaleIsQueuedWithoutARequest() {
         PosFixture f;
         fillCart(*f.pos);
-        f.pos->applyDiscount("amount", 5, "");
+        f.pos->applyDiscount(discount::Type::Amount, 5, "");
         const Json result = await(f.pos->checkoutCash(true));
         QCOMPARE(f.server.requests().size(), 0);
         QVERIFY(f.pos->cart().isEmpty());
@@ -132,7 +132,7 @@ private slots:
         PosFixture f;
         f.server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Stok yetersiz.'}")));
         fillCart(*f.pos);
-        f.pos->applyDiscount("percent", 10, "");
+        f.pos->applyDiscount(discount::Type::Percent, 10, "");
         try {
             await(f.pos->checkoutCash(false));
             QFAIL("not refused");
@@ -192,7 +192,7 @@ private slots:
                  {"/api/pos/returns/lookup", ScriptedReply::json(200, j("{'items':[]}"))},
                  {"/api/pos/returns", ScriptedReply::json(200, j("{'refund_total':5}"))}});
         fillCart(*f.pos);
-        f.pos->applyDiscount("amount", 1, "");
+        f.pos->applyDiscount(discount::Type::Amount, 1, "");
         const Json sale = await(f.pos->checkout("04A1B2"));
         QVERIFY(sale["sale"]["balance"] == 40);
         QVERIFY(f.pos->cart().isEmpty());
@@ -394,7 +394,7 @@ private slots:
                             : ScriptedReply{0, {}, {}, 0, true}},
                  {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
         fillCart(*f.pos); // 7 x2, 3 x1
-        f.pos->applyDiscount("percent", 10, "ikram");
+        f.pos->applyDiscount(discount::Type::Percent, 10, "ikram");
         f.server.setHolding(true);
         const auto sale = path == "/api/pos/checkout"
                               ? launch(f.pos->checkout(QStringLiteral("04A1B2C3")))
@@ -429,20 +429,20 @@ private slots:
         f.route({{"/api/pos/checkout/cash", ScriptedReply::json(200, j("{'sale':{'total':54}}"))},
                  {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
         fillCart(*f.pos);
-        f.pos->applyDiscount("percent", 10, "ikram");
+        f.pos->applyDiscount(discount::Type::Percent, 10, "ikram");
         f.server.setHolding(true);
         const auto sale = launch(f.pos->checkoutCash(false));
         QTRY_COMPARE(f.server.heldCount(), 1);
         f.pos->clearCart(); // "Temizle" during the wait: the sale already sent goes on
         f.pos->addProduct(PosFixture::product(9, "Simit", 12.5));
         f.pos->addProduct(PosFixture::product(7, "Tost", 25)); // as the sale had it: a new line
-        f.pos->applyDiscount("amount", 2, QString());
+        f.pos->applyDiscount(discount::Type::Amount, 2, QString());
         f.server.releaseHeld();
         QTRY_VERIFY(sale->done);
         QVERIFY(!sale->error);
         QCOMPARE(f.pos->itemCount(), 2);
         QCOMPARE(f.pos->cart().last().product.id, 7);
-        QCOMPARE(f.pos->discountType(), u"amount"_qs);
+        QCOMPARE(f.pos->discountType(), discount::Type::Amount);
         QCOMPARE(f.paths().count("/api/pos/checkout/cash"), 1);
     }
 

@@ -168,12 +168,15 @@ private slots:
         f.pos->addProductById(4); // Simit, 12,50: 25 in all
         f.pos->addProductById(4);
         QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(R"(import QtQml
+            import NelvoPos
             QtObject {
                 property QtObject s
                 readonly property string shown: s.discountActive
-                    ? s.discountType + " " + s.discountValue + " " + s.discountNote + " "
+                    ? (s.discountType === Discount.Percent ? "percent" : "amount") + " "
+                      + s.discountValue + " " + s.discountNote + " "
                       + s.discountAmount + " " + s.total
                     : "none " + s.total
             })",
@@ -183,11 +186,11 @@ private slots:
         QVERIFY2(panel, qPrintable(component.errorString()));
         const auto shown = [&] { return panel->property("shown").toString(); };
         QCOMPARE(shown(), u"none 25"_qs);
-        f.pos->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+        f.pos->applyDiscount(discount::Type::Percent, 10, QStringLiteral("Öğretmen"));
         QCOMPARE(shown(), u"percent 10 Öğretmen 2.5 22.5"_qs);
-        f.pos->applyDiscount(QStringLiteral("amount"), 2.5, QString());
+        f.pos->applyDiscount(discount::Type::Amount, 2.5, QString());
         QCOMPARE(shown(), u"amount 2.5  2.5 22.5"_qs);
-        f.pos->applyDiscount(QStringLiteral("amount"), 0, QString());
+        f.pos->applyDiscount(discount::Type::Amount, 0, QString());
         QCOMPARE(shown(), u"none 25"_qs);
     }
 

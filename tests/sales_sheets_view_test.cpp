@@ -105,7 +105,7 @@ private slots:
         f.find("discountValue")->forceActiveFocus();
         f.enter(); // Enter in the value field applies
         QTRY_VERIFY(!f.find("discountSheet"));
-        QCOMPARE(f.pos()->discountType(), u"percent"_qs);
+        QCOMPARE(f.pos()->discountType(), discount::Type::Percent);
         QCOMPARE(f.pos()->discountValue(), 15.0);
         QCOMPARE(f.pos()->discountNote(), u"ogretmen"_qs);
         QTRY_COMPARE(f.detail(), u"%15 · ogretmen"_qs);
@@ -115,7 +115,7 @@ private slots:
     void discountReopensWhereTheCartIs() {
         SheetsFixture f;
         f.pos()->addProductById(3);
-        f.pos()->applyDiscount(u"amount"_qs, 12.5, u"ikram"_qs);
+        f.pos()->applyDiscount(discount::Type::Amount, 12.5, u"ikram"_qs);
         f.tap("discountButton");
         QTRY_VERIFY(f.find("discountSheet"));
         QVERIFY(f.find("amountTab")->property("selected").toBool());
@@ -128,9 +128,9 @@ private slots:
         // "Vazgeç" changes nothing.
         f.tap("discountCancel");
         QTRY_VERIFY(!f.find("discountSheet"));
-        QCOMPARE(f.pos()->discountType(), u"amount"_qs);
+        QCOMPARE(f.pos()->discountType(), discount::Type::Amount);
 
-        f.pos()->applyDiscount(u"percent"_qs, 10, QString());
+        f.pos()->applyDiscount(discount::Type::Percent, 10, QString());
         f.tap("discountButton");
         QTRY_VERIFY(f.find("discountSheet"));
         QVERIFY(f.find("percentTab")->property("selected").toBool());

@@ -142,7 +142,7 @@ private slots:
             f.enter();
             QTRY_COMPARE(f.pos()->itemCount(), i + 1);
         }
-        f.pos()->applyDiscount(QStringLiteral("amount"), 5, QStringLiteral("Öğretmen"));
+        f.pos()->applyDiscount(discount::Type::Amount, 5, QStringLiteral("Öğretmen"));
         QVERIFY(drawFrame(f.view));
 
         QStringList past;
@@ -184,7 +184,7 @@ private slots:
         ViewFixture f(size, crowdedTopBar);
         f.auth->markOffline();
         QTRY_VERIFY(f.find("offlineBanner"));
-        f.pos()->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+        f.pos()->applyDiscount(discount::Type::Percent, 10, QStringLiteral("Öğretmen"));
         QQuickItem* list = f.find("cartLines");
         for (int i = 0; i < kBarcodes.size(); ++i) {
             f.type(kBarcodes[i]);
@@ -207,7 +207,7 @@ private slots:
         f.type(kBarcodes.last());
         f.enter();
         QTRY_COMPARE(f.pos()->itemCount(), kBarcodes.size() + 2);
-        f.pos()->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+        f.pos()->applyDiscount(discount::Type::Percent, 10, QStringLiteral("Öğretmen"));
         QTRY_VERIFY(f.find("discountRow"));
         // A frame lays the row out and shrinks the list; the list then answers its new height.
         QVERIFY(drawFrame(f.view));

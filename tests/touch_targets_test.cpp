@@ -188,7 +188,7 @@ void fillCart(ViewFixture& f) {
         f.enter();
         QTRY_COMPARE(f.pos()->itemCount(), i + 1);
     }
-    f.pos()->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+    f.pos()->applyDiscount(discount::Type::Percent, 10, QStringLiteral("Öğretmen"));
 }
 
 using SalesState = std::function<void(ViewFixture&)>;

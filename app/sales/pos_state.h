@@ -65,7 +65,7 @@ class PosState : public QObject {
     Q_PROPERTY(double discountAmount READ discountAmount NOTIFY changed)
     Q_PROPERTY(double total READ total NOTIFY changed)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY changed)
-    Q_PROPERTY(QString discountType READ discountType NOTIFY changed)
+    Q_PROPERTY(nelvo::discount::Type discountType READ discountType NOTIFY changed)
     Q_PROPERTY(double discountValue READ discountValue NOTIFY changed)
     Q_PROPERTY(QString discountNote READ discountNote NOTIFY changed)
     Q_PROPERTY(bool discountActive READ discountActive NOTIFY changed)
@@ -114,7 +114,7 @@ public:
     void setSession(AuthState* session);
     bool sessionOffline() const;
     QString messageText() const { return m_message.value_or(QString()); }
-    QString discountType() const { return m_discount.type; }
+    discount::Type discountType() const { return m_discount.type; }
     double discountValue() const { return m_discount.value; }
     QString discountNote() const { return m_discount.note; }
     bool discountActive() const { return m_discount.inForce(); }
@@ -154,7 +154,7 @@ public:
     Q_INVOKABLE void inc(qint64 productId);
     Q_INVOKABLE void dec(qint64 productId);
     Q_INVOKABLE void clearCart();
-    Q_INVOKABLE void applyDiscount(const QString& type, double value, const QString& note);
+    void applyDiscount(discount::Type type, double value, const QString& note);
     Q_INVOKABLE void clearDiscount();
     double subtotal() const;
     double discountAmount() const;

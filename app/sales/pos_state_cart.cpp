@@ -86,7 +86,7 @@ void PosState::removeSold(const QList<CartItem>& sold, quint64 soldDiscountSet) 
     emit changed();
 }
 
-void PosState::applyDiscount(const QString& type, double value, const QString& note) {
+void PosState::applyDiscount(discount::Type type, double value, const QString& note) {
     m_discount = DiscountState{type, value, note};
     ++m_discountSet;
     emit changed();
@@ -116,8 +116,8 @@ double PosState::discountAmount() const {
     if (!m_discount.inForce())
         return 0;
     const double sub = subtotal();
-    double raw = m_discount.type == QLatin1String("percent") ? sub * m_discount.value / 100
-                                                             : m_discount.value;
+    double raw = m_discount.type == discount::Type::Percent ? sub * m_discount.value / 100
+                                                            : m_discount.value;
     // With a negative subtotal the range is empty; no discount is given then.
     raw = std::min(raw, sub);
     raw = std::max(raw, 0.0);
@@ -131,11 +131,11 @@ double PosState::total() const {
 std::optional<Json> PosState::discountPayload() const {
     if (!m_discount.inForce())
         return std::nullopt;
-    Json discount = Json::object();
-    discount["type"] = m_discount.type.toStdString();
-    discount["value"] = m_discount.value;
-    discount["note"] = m_discount.note.toStdString();
-    return discount;
+    Json payload = Json::object();
+    payload["type"] = discount::wireName(m_discount.type).toStdString();
+    payload["value"] = m_discount.value;
+    payload["note"] = m_discount.note.toStdString();
+    return payload;
 }
 
 QCoro::Task<PosProduct> PosState::lookupBarcode(QString text) {

@@ -91,7 +91,7 @@ void fillCart(QQuickView& view) {
     state->addProductById(1);
     state->addProductById(4);
     state->addProductById(2);
-    state->applyDiscount(QStringLiteral("percent"), 10, QStringLiteral("Öğretmen"));
+    state->applyDiscount(discount::Type::Percent, 10, QStringLiteral("Öğretmen"));
     state->flash(QStringLiteral("Ayran sepete eklendi"));
 }
 

@@ -52,12 +52,12 @@ PosDialogCard {
             Layout.fillWidth: true
             text: dialog.subtitle
             key: dialog.subtitleKey
-            color: dialog.phase === "err" ? NelvoPosApp.error : NelvoPosApp.onSurfaceVariant
+            color: dialog.phase === RfidCheckoutDialog.Failed ? NelvoPosApp.error : NelvoPosApp.onSurfaceVariant
         }
 
         Rectangle {
             objectName: "readerChip"
-            visible: dialog.phase === "wait"
+            visible: dialog.phase === RfidCheckoutDialog.Waiting
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: chipRow.implicitWidth + 28
             implicitHeight: 36
@@ -88,7 +88,7 @@ PosDialogCard {
         RfidCaptureField {
             id: capture
             objectName: "cardCapture"
-            visible: dialog.phase === "wait"
+            visible: dialog.phase === RfidCheckoutDialog.Waiting
             autofocus: true
             Layout.preferredWidth: 1
             Layout.preferredHeight: 1
@@ -97,7 +97,7 @@ PosDialogCard {
         }
 
         RowLayout {
-            visible: dialog.phase === "ok"
+            visible: dialog.phase === RfidCheckoutDialog.Succeeded
             Layout.fillWidth: true
             spacing: 12
             StatTile {
@@ -118,7 +118,7 @@ PosDialogCard {
 
         OutlinedButton {
             objectName: "checkoutCancel"
-            visible: dialog.phase === "wait"
+            visible: dialog.phase === RfidCheckoutDialog.Waiting
             Layout.fillWidth: true
             text: "İptal"
             focusPolicy: Qt.NoFocus
@@ -128,7 +128,7 @@ PosDialogCard {
         }
         FilledButton {
             objectName: "checkoutDone"
-            visible: dialog.phase === "ok"
+            visible: dialog.phase === RfidCheckoutDialog.Succeeded
             Layout.fillWidth: true
             text: "Tamam"
             focusPolicy: Qt.NoFocus
@@ -136,7 +136,7 @@ PosDialogCard {
             onClicked: PosDialogs.popPosDialog()
         }
         RowLayout {
-            visible: dialog.phase === "err"
+            visible: dialog.phase === RfidCheckoutDialog.Failed
             Layout.fillWidth: true
             spacing: 12
             OutlinedButton {

@@ -34,37 +34,37 @@ void RfidCheckoutDialog::setPosState(PosState* state) {
 }
 
 int RfidCheckoutDialog::pulseState() const {
-    if (m_phase == QLatin1String("ok"))
+    if (m_phase == Succeeded)
         return RfidPulseCanvas::Success;
-    if (m_phase == QLatin1String("err"))
+    if (m_phase == Failed)
         return RfidPulseCanvas::Error;
     return m_processing ? RfidPulseCanvas::Busy : RfidPulseCanvas::Waiting;
 }
 
 QString RfidCheckoutDialog::title() const {
-    if (m_phase == QLatin1String("ok"))
+    if (m_phase == Succeeded)
         return QStringLiteral("Satış Başarılı");
-    if (m_phase == QLatin1String("err"))
+    if (m_phase == Failed)
         return QStringLiteral("Satış Başarısız");
     return m_processing ? QStringLiteral("Kart okunuyor…") : QStringLiteral("Kart Okutun");
 }
 
 QString RfidCheckoutDialog::subtitle() const {
-    if (m_phase == QLatin1String("ok")) {
+    if (m_phase == Succeeded) {
         if (m_sale.is_object())
             if (const auto student = m_sale.find("student");
                 student != m_sale.end() && !student->is_null())
                 return jsonText(*student);
         return QStringLiteral("Ödeme tamamlandı");
     }
-    if (m_phase == QLatin1String("err"))
+    if (m_phase == Failed)
         return m_errorMessage;
     return m_processing ? QStringLiteral("Ödeme işleniyor, lütfen bekleyin")
                         : QStringLiteral("RFID kartı okuyucuya yaklaştırın");
 }
 
 QString RfidCheckoutDialog::titleKey() const {
-    return m_phase + QLatin1Char('/') + (m_processing ? u'1' : u'0');
+    return QString::number(m_phase) + QLatin1Char('/') + (m_processing ? u'1' : u'0');
 }
 
 QString RfidCheckoutDialog::subtitleKey() const {
@@ -87,7 +87,7 @@ QString RfidCheckoutDialog::balanceText() const {
 
 void RfidCheckoutDialog::submit(const QString& text) {
     const QString uid = text.trimmed();
-    if (m_processing || uid.isEmpty() || m_phase != QLatin1String("wait"))
+    if (m_processing || uid.isEmpty() || m_phase != Waiting)
         return; // the captured text stays in the field
     runDetached(charge(uid));
 }
@@ -112,11 +112,11 @@ QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
     if (!self || !m_open)
         co_return;
     if (reply) {
-        m_phase = QStringLiteral("ok");
+        m_phase = Succeeded;
         const auto sale = reply->find("sale");
         m_sale = sale != reply->end() && sale->is_object() ? *sale : nlohmann::ordered_json();
     } else if (refused) {
-        m_phase = QStringLiteral("err");
+        m_phase = Failed;
         m_errorMessage = *refused;
     }
     m_processing = false;
@@ -127,7 +127,7 @@ QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
 }
 
 void RfidCheckoutDialog::retry() {
-    m_phase = QStringLiteral("wait");
+    m_phase = Waiting;
     m_errorMessage.clear();
     emit changed();
     emit captureResetRequested();

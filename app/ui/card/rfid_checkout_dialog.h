@@ -16,8 +16,7 @@ class RfidCheckoutDialog : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(nelvo::PosState* posState READ posState WRITE setPosState NOTIFY changed)
-    // "wait", "ok" or "err".
-    Q_PROPERTY(QString phase READ phase NOTIFY changed)
+    Q_PROPERTY(Phase phase READ phase NOTIFY changed)
     Q_PROPERTY(bool processing READ processing NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(int pulseState READ pulseState NOTIFY changed)
@@ -33,11 +32,15 @@ class RfidCheckoutDialog : public QObject {
     Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
 
 public:
+    // Waiting for a card (a sale may be under way), the sale done, or refused.
+    enum Phase { Waiting, Succeeded, Failed };
+    Q_ENUM(Phase)
+
     explicit RfidCheckoutDialog(QObject* parent = nullptr);
 
     PosState* posState() const { return m_pos; }
     void setPosState(PosState* state);
-    const QString& phase() const { return m_phase; }
+    Phase phase() const { return m_phase; }
     bool processing() const { return m_processing; }
     const QString& errorMessage() const { return m_errorMessage; }
     int pulseState() const;
@@ -66,7 +69,7 @@ signals:
 
 private:
     QPointer<PosState> m_pos;
-    QString m_phase = QStringLiteral("wait");
+    Phase m_phase = Waiting;
     bool m_processing = false;
     QString m_errorMessage;
     nlohmann::ordered_json m_sale; // null until a sale succeeded

@@ -89,22 +89,22 @@ PosDialogCard {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 label: "Yüzde (%)"
-                selected: dialog.type === "percent"
-                onClicked: dialog.type = "percent"
+                selected: dialog.type === Discount.Percent
+                onClicked: dialog.type = Discount.Percent
             }
             TypeTab {
                 objectName: "amountTab"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 label: "Tutar (₺)"
-                selected: dialog.type === "amount"
-                onClicked: dialog.type = "amount"
+                selected: dialog.type === Discount.Amount
+                onClicked: dialog.type = Discount.Amount
             }
         }
 
         Label {
             objectName: "valueLabel"
-            text: dialog.type === "percent" ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
+            text: dialog.type === Discount.Percent ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
             font.weight: Font.DemiBold
         }
         TextField {
@@ -113,7 +113,7 @@ PosDialogCard {
             Layout.fillWidth: true
             Layout.preferredHeight: 50
             text: dialog.value
-            placeholderText: dialog.type === "percent" ? "Örn: 10" : "Örn: 25"
+            placeholderText: dialog.type === Discount.Percent ? "Örn: 10" : "Örn: 25"
             placeholderTextColor: NelvoPosApp.placeholder
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             selectByMouse: true
@@ -125,7 +125,7 @@ PosDialogCard {
             topInset: 0
             bottomInset: 0
             Accessible.role: Accessible.EditableText
-            Accessible.name: dialog.type === "percent" ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
+            Accessible.name: dialog.type === Discount.Percent ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
             background: Rectangle {
                 radius: 12
                 color: "white"

@@ -15,8 +15,8 @@ void DiscountDialog::setPosState(PosState* state) {
     m_pos = state;
     if (m_pos) {
         const DiscountState& current = m_pos->discount();
-        m_type = current.type == QLatin1String("amount") ? QStringLiteral("amount")
-                                                         : QStringLiteral("percent");
+        m_type = current.type == discount::Type::Amount ? discount::Type::Amount
+                                                        : discount::Type::Percent;
         m_value = current.inForce() ? formatDiscountValue(current.value) : QString();
         m_note = current.inForce() ? current.note.left(kNoteLimit) : QString();
         m_valueError.clear();
@@ -24,9 +24,9 @@ void DiscountDialog::setPosState(PosState* state) {
     emit changed();
 }
 
-void DiscountDialog::setType(const QString& type) {
-    const QString chosen =
-        type == QLatin1String("amount") ? QStringLiteral("amount") : QStringLiteral("percent");
+void DiscountDialog::setType(discount::Type type) {
+    const discount::Type chosen =
+        type == discount::Type::Amount ? discount::Type::Amount : discount::Type::Percent;
     // A tab tap clears the message even on the selected tab; the typed value stays as it is.
     if (chosen == m_type && m_valueError.isEmpty())
         return;
@@ -81,11 +81,11 @@ bool DiscountDialog::apply() {
         setError(QStringLiteral("Geçerli bir indirim değeri girin."));
         return false;
     }
-    if (m_type == QLatin1String("percent") && *value > 100) {
+    if (m_type == discount::Type::Percent && *value > 100) {
         setError(QStringLiteral("Yüzde indirim 100'den büyük olamaz."));
         return false;
     }
-    if (m_type == QLatin1String("amount") && m_pos && *value > m_pos->subtotal()) {
+    if (m_type == discount::Type::Amount && m_pos && *value > m_pos->subtotal()) {
         setError(QStringLiteral("İndirim tutarı ara toplamdan büyük olamaz."));
         return false;
     }

@@ -17,8 +17,8 @@ class DiscountDialog : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(nelvo::PosState* posState READ posState WRITE setPosState NOTIFY changed)
-    // "percent" or "amount".
-    Q_PROPERTY(QString type READ type WRITE setType NOTIFY changed)
+    // Percent or Amount; never None.
+    Q_PROPERTY(nelvo::discount::Type type READ type WRITE setType NOTIFY changed)
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY changed)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
     // The message of the last failed check; empty when none.
@@ -32,8 +32,9 @@ public:
     PosState* posState() const { return m_pos; }
     // Starts from the cart's current discount: its tab, its value and its note when in force.
     void setPosState(PosState* state);
-    const QString& type() const { return m_type; }
-    void setType(const QString& type);
+    discount::Type type() const { return m_type; }
+    // None counts as Percent, the first tab.
+    void setType(discount::Type type);
     const QString& value() const { return m_value; }
     // Keeps only digits, "." and ","; a change clears the message.
     void setValue(const QString& text);
@@ -59,7 +60,7 @@ private:
     void setError(const QString& message);
 
     QPointer<PosState> m_pos;
-    QString m_type = QStringLiteral("percent");
+    discount::Type m_type = discount::Type::Percent;
     QString m_value;
     QString m_note;
     QString m_valueError;

@@ -14,7 +14,7 @@ PosDialogCard {
     // The sales screen: a failed lookup is reported there after the sheet has closed.
     property Item hostContext
     readonly property alias dialog: dialog
-    readonly property bool selecting: dialog.phase === "select"
+    readonly property bool selecting: dialog.phase === ReturnDialog.Selecting
 
     maxWidth: selecting ? 580 : 440
     leftPadding: selecting ? 0 : 24
@@ -49,8 +49,8 @@ PosDialogCard {
 
         RfidPulse {
             Layout.alignment: Qt.AlignHCenter
-            size: dialog.phase === "ok" ? 148 : 168
-            pulseState: dialog.phase === "ok" ? RfidPulseCanvas.Success : dialog.pulseState
+            size: dialog.phase === ReturnDialog.Returned ? 148 : 168
+            pulseState: dialog.phase === ReturnDialog.Returned ? RfidPulseCanvas.Success : dialog.pulseState
         }
         Label {
             objectName: "returnTitle"
@@ -59,7 +59,7 @@ PosDialogCard {
             wrapMode: Text.WordWrap
             font.pixelSize: 22
             font.bold: true
-            text: dialog.phase === "ok" ? "İade Kaydedildi"
+            text: dialog.phase === ReturnDialog.Returned ? "İade Kaydedildi"
                   : dialog.processing ? "Kart okunuyor…" : "İade için Kart Okutun"
         }
         Label {
@@ -68,14 +68,14 @@ PosDialogCard {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: NelvoPosApp.onSurfaceVariant
-            text: dialog.phase === "ok" ? dialog.studentName
+            text: dialog.phase === ReturnDialog.Returned ? dialog.studentName
                   : dialog.processing ? "Bugünkü alışverişler getiriliyor"
                                       : "Öğrencinin RFID kartını okuyucuya yaklaştırın"
         }
         RfidCaptureField {
             id: capture
             objectName: "returnCapture"
-            visible: dialog.phase === "wait"
+            visible: dialog.phase === ReturnDialog.Waiting
             autofocus: true
             Layout.preferredWidth: 1
             Layout.preferredHeight: 1
@@ -83,7 +83,7 @@ PosDialogCard {
             onSubmitted: text => dialog.lookup(text)
         }
         RowLayout {
-            visible: dialog.phase === "ok"
+            visible: dialog.phase === ReturnDialog.Returned
             Layout.fillWidth: true
             spacing: 12
             StatTile {
@@ -103,7 +103,7 @@ PosDialogCard {
         }
         OutlinedButton {
             objectName: "returnCancel"
-            visible: dialog.phase === "wait"
+            visible: dialog.phase === ReturnDialog.Waiting
             Layout.fillWidth: true
             text: "İptal"
             focusPolicy: Qt.NoFocus
@@ -113,7 +113,7 @@ PosDialogCard {
         }
         FilledButton {
             objectName: "returnDone"
-            visible: dialog.phase === "ok"
+            visible: dialog.phase === ReturnDialog.Returned
             Layout.fillWidth: true
             text: "Tamam"
             focusPolicy: Qt.NoFocus

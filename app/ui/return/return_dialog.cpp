@@ -130,7 +130,7 @@ Json ReturnDialog::requestItems() const {
 
 void ReturnDialog::lookup(const QString& text) {
     const QString reading = text.trimmed();
-    if (m_processing || reading.isEmpty() || m_phase != QLatin1String("wait"))
+    if (m_processing || reading.isEmpty() || m_phase != Waiting)
         return;
     runDetached(runLookup(reading));
 }
@@ -166,7 +166,7 @@ QCoro::Task<> ReturnDialog::runLookup(QString reading) {
     m_schoolClass = found->schoolClass;
     m_balanceText = found->balanceText;
     m_lines->setLines(found->lines);
-    m_phase = QStringLiteral("select");
+    m_phase = Selecting;
     emit changed();
 }
 
@@ -232,7 +232,7 @@ QCoro::Task<> ReturnDialog::runSave() {
         co_return;
     m_processing = false;
     if (saved && failure.isEmpty()) {
-        m_phase = QStringLiteral("ok");
+        m_phase = Returned;
         m_refundText = saved->refundText;
         if (saved->balanceText)
             m_balanceText = *saved->balanceText;
@@ -247,7 +247,7 @@ QCoro::Task<> ReturnDialog::runSave() {
 void ReturnDialog::backToScan() {
     if (m_processing)
         return;
-    m_phase = QStringLiteral("wait");
+    m_phase = Waiting;
     m_errorMessage.clear();
     m_cardUid.reset();
     m_schoolClass.reset();

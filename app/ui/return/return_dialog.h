@@ -19,8 +19,7 @@ class ReturnDialog : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(nelvo::PosState* posState READ posState WRITE setPosState NOTIFY changed)
-    // "wait", "select" or "ok".
-    Q_PROPERTY(QString phase READ phase NOTIFY changed)
+    Q_PROPERTY(Phase phase READ phase NOTIFY changed)
     Q_PROPERTY(bool processing READ processing NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QString studentName READ studentName NOTIFY changed)
@@ -53,6 +52,10 @@ public:
     };
     static Saved readSave(const nlohmann::ordered_json& reply);
 
+    // Waiting for a card, choosing the lines, or the return saved.
+    enum Phase { Waiting, Selecting, Returned };
+    Q_ENUM(Phase)
+
     explicit ReturnDialog(QObject* parent = nullptr);
 
     PosState* posState() const { return m_pos; }
@@ -60,7 +63,7 @@ public:
         m_pos = state;
         emit changed();
     }
-    const QString& phase() const { return m_phase; }
+    Phase phase() const { return m_phase; }
     bool processing() const { return m_processing; }
     const QString& errorMessage() const { return m_errorMessage; }
     const std::optional<QString>& cardUid() const { return m_cardUid; }
@@ -103,7 +106,7 @@ signals:
 
 private:
     QPointer<PosState> m_pos;
-    QString m_phase = QStringLiteral("wait");
+    Phase m_phase = Waiting;
     bool m_processing = false;
     QString m_errorMessage;
     std::optional<QString> m_cardUid;

@@ -22,7 +22,7 @@ Rectangle {
 
     // The detail under "İndirim": "%10 · Öğretmen", "₺5,00".
     function discountDetail() {
-        const value = posState.discountType === "percent"
+        const value = posState.discountType === Discount.Percent
                 ? "%" + Format.formatDiscountValue(posState.discountValue)
                 : Format.money(posState.discountValue)
         return posState.discountNote !== "" ? value + " · " + posState.discountNote : value
