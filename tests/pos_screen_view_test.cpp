@@ -1,4 +1,5 @@
 #include "await_task.h"
+#include "core/detached.h"
 #include "platform/list_cache.h"
 #include "platform/offline_cash_queue.h"
 #include "platform/refused_cash_sales.h"
@@ -512,7 +513,7 @@ private slots:
         refused.total = 10.0;
         refused.createdAt = QDateTime::currentDateTime();
         RefusedCashSales(f.settings).add(refused, QStringLiteral("Ürün stokta yok."));
-        f.pos()->startRefreshPendingCashCount();
+        runDetached(f.pos()->refreshPendingCashCount());
         QTRY_VERIFY(f.find("refusedPill"));
         QCOMPARE(f.text("refusedPill"), u"Reddedilen: 1"_qs);
         QCOMPARE(f.text("queuePill"), u"Kuyruk: 1"_qs);

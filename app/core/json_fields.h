@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data_error.h"
+#include "json.h"
 
 #include <optional>
 #include <string>
@@ -9,8 +10,6 @@
 #include <nlohmann/json.hpp>
 
 namespace nelvo::json {
-
-using Json = nlohmann::ordered_json;
 
 // The member, or nullptr when it is absent or null.
 inline const Json* present(const Json& object, const char* key) {

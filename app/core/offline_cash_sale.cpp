@@ -1,10 +1,10 @@
 #include "offline_cash_sale.h"
 
+#include "json.h"
 #include "json_fields.h"
 
 namespace nelvo {
 
-using Json = nlohmann::ordered_json;
 
 QString OfflineCashSale::formatCreatedAt(const QDateTime& time) {
     // Written by hand: a format string costs a time-zone lookup per sale, and this runs for

@@ -1,10 +1,10 @@
 #include "refused_cash_sale.h"
 
+#include "json.h"
 #include "json_fields.h"
 
 namespace nelvo {
 
-using Json = nlohmann::ordered_json;
 
 Json RefusedCashSale::toJson() const {
     Json o = sale.toJson();

@@ -1,11 +1,11 @@
 #include "user_session.h"
 
 #include "data_error.h"
+#include "json.h"
 
 namespace nelvo {
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 const Json* member(const Json& object, const char* key) {
     const auto it = object.find(key);

@@ -1,5 +1,6 @@
 #include "list_cache.h"
 
+#include "core/json.h"
 #include "core/json_text.h"
 #include "durable_file.h"
 #include "ini_settings_store.h"
@@ -10,7 +11,6 @@
 namespace nelvo {
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 const char* keyOf(ListCache::List list) {
     return list == ListCache::List::Favorites ? "favorites" : "catalog";

@@ -1,13 +1,13 @@
 #include "offline_cash_queue.h"
 
 #include "core/data_error.h"
+#include "core/json.h"
 #include "core/json_text.h"
 #include "core/uuid.h"
 #include "settings_store.h"
 
 namespace nelvo {
 
-using Json = nlohmann::ordered_json;
 
 OfflineCashQueue::OfflineCashQueue(SettingsStore& settings)
     : m_settings(&settings)

@@ -1,12 +1,12 @@
 #include "refused_cash_sales.h"
 
 #include "core/data_error.h"
+#include "core/json.h"
 #include "core/json_text.h"
 #include "settings_store.h"
 
 namespace nelvo {
 
-using Json = nlohmann::ordered_json;
 
 RefusedCashSales::RefusedCashSales(SettingsStore& settings)
     : m_settings(&settings) {}

@@ -1,6 +1,7 @@
 #include "pos_state.h"
 
 #include "core/data_error.h"
+#include "core/detached.h"
 #include "product_search.h"
 #include "session/auth_state.h"
 #include "session/qml_task.h"
@@ -112,60 +113,16 @@ const PosProduct* PosState::findProduct(qint64 productId) const {
     return favorite ? favorite : productIn(m_catalog, productId);
 }
 
-void PosState::startLoadFavorites(const QJSValue& callback) {
-    runForQml(this, loadFavorites(), callback);
-}
-
-void PosState::startLoadCatalog(const QJSValue& callback) {
-    runForQml(this, loadCatalog(), callback);
-}
-
-void PosState::startToggleFavorite(qint64 productId, const QJSValue& callback) {
-    // The catalog sheet stars what it shows: the catalog's record first.
+void PosState::startToggleFavorite(qint64 productId) {
     const PosProduct* product = productIn(m_catalog, productId);
     if (!product)
         product = findProduct(productId);
     if (product)
-        runForQml(this, toggleFavorite(*product), callback);
+        runDetached(toggleFavorite(*product));
 }
 
 void PosState::startPrepareCatalog(const QJSValue& callback) {
     runForQml(this, prepareCatalog(), callback);
-}
-
-void PosState::startRefreshPendingCashCount(const QJSValue& callback) {
-    runForQml(this, refreshPendingCashCount(), callback);
-}
-
-void PosState::startResolveSearch(const QString& text, const QJSValue& callback) {
-    runForQml(this, resolveSearch(text), callback);
-}
-
-void PosState::startCheckoutCash(bool forceOffline, const QJSValue& callback) {
-    runForQml(this, checkoutCash(forceOffline), callback);
-}
-
-void PosState::startCheckout(const QString& rfidUid, const QJSValue& callback) {
-    runForQml(this, checkout(rfidUid), callback);
-}
-
-void PosState::startReturnLookup(const QString& rfidUid, const QJSValue& callback) {
-    runForQml(this, returnLookup(rfidUid), callback);
-}
-
-void PosState::startProcessReturn(const QString& rfidUid, const QVariantList& items,
-                                  const QJSValue& callback) {
-    Json lines = Json::array();
-    for (const QVariant& item : items) {
-        const QVariantMap line = item.toMap();
-        lines.push_back({{"sale_item_id", line.value(QStringLiteral("sale_item_id")).toLongLong()},
-                         {"quantity", line.value(QStringLiteral("quantity")).toLongLong()}});
-    }
-    runForQml(this, processReturn(rfidUid, std::move(lines)), callback);
-}
-
-void PosState::startFlushCashQueue(const QJSValue& callback) {
-    runForQml(this, flushCashQueue(), callback);
 }
 
 QCoro::Task<> PosState::refreshPendingCashCount() {

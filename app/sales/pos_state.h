@@ -135,7 +135,7 @@ public:
     QList<PosProduct> visibleFavorites() const;
     void setCategoryFilter(std::optional<qint64> categoryId);
     Q_INVOKABLE void setSearchQuery(const QString& text);
-    Q_INVOKABLE void clearSearchQuery();
+    void clearSearchQuery();
     QCoro::Task<> refreshPendingCashCount();
     // The catalog for the catalog sheet: loaded from the server while online (failing as
     // loadCatalog does); offline at once from what was loaded last (this session, else the
@@ -145,7 +145,7 @@ public:
     // are empty. Never fails with an ApiException.
     QCoro::Task<> reloadStaleLists();
     // Drops these refused cash sales (their client sale ids) from their list.
-    Q_INVOKABLE void clearRefusedCashSales(const QStringList& clientSaleIds);
+    void clearRefusedCashSales(const QStringList& clientSaleIds);
 
     // Cart, discount and look-up.
     void addProduct(const PosProduct& product);
@@ -179,26 +179,12 @@ public:
     // How long ago the last pass over the queue started; nothing before the first.
     std::optional<std::chrono::milliseconds> sinceLastFlush() const;
 
-    // The asynchronous operations for views: each hands `callback` (when given) one object
-    // { ok, message, networkError } when it ends; see runForQml.
-    Q_INVOKABLE void startLoadFavorites(const QJSValue& callback = QJSValue());
-    Q_INVOKABLE void startLoadCatalog(const QJSValue& callback = QJSValue());
+    // The asynchronous operations that views start: each hands `callback` (when given) one
+    // object { ok, message, networkError } when it ends; see runForQml. Every other operation
+    // is started by the C++ state that guards it (the sales screen, the sheets).
     Q_INVOKABLE void startPrepareCatalog(const QJSValue& callback = QJSValue());
-    Q_INVOKABLE void startToggleFavorite(qint64 productId, const QJSValue& callback = QJSValue());
-    Q_INVOKABLE void startRefreshPendingCashCount(const QJSValue& callback = QJSValue());
-    // value: true when one product went into the cart.
-    Q_INVOKABLE void startResolveSearch(const QString& text, const QJSValue& callback = QJSValue());
-    // value: the reply of the sale, or the queued sale's { offline, sale }.
-    Q_INVOKABLE void startCheckoutCash(bool forceOffline, const QJSValue& callback = QJSValue());
-    // value: the server's reply.
-    Q_INVOKABLE void startCheckout(const QString& rfidUid, const QJSValue& callback = QJSValue());
-    Q_INVOKABLE void startReturnLookup(const QString& rfidUid,
-                                       const QJSValue& callback = QJSValue());
-    // `items`: [{ sale_item_id, quantity }, ...].
-    Q_INVOKABLE void startProcessReturn(const QString& rfidUid, const QVariantList& items,
-                                        const QJSValue& callback = QJSValue());
-    // value: how many queued sales the server took.
-    Q_INVOKABLE void startFlushCashQueue(const QJSValue& callback = QJSValue());
+    // The catalog sheet's star: the catalog's record of that product first.
+    void startToggleFavorite(qint64 productId);
 
 signals:
     void changed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_exception.h"
+#include "core/json.h"
 
 #include <chrono>
 #include <functional>
@@ -16,8 +17,6 @@
 #include <nlohmann/json.hpp>
 
 namespace nelvo {
-
-using Json = nlohmann::ordered_json;
 
 // How long a call waits for its complete reply, counted from the start of the request.
 struct ApiTimeouts {

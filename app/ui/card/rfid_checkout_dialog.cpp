@@ -9,7 +9,7 @@ namespace nelvo {
 namespace {
 
 // A member of the sale that should be a number; anything else counts as 0.
-double amount(const nlohmann::ordered_json& sale, const char* key) {
+double amount(const Json& sale, const char* key) {
     if (!sale.is_object())
         return 0;
     const auto it = sale.find(key);
@@ -19,7 +19,8 @@ double amount(const nlohmann::ordered_json& sale, const char* key) {
 } // namespace
 
 RfidCheckoutDialog::RfidCheckoutDialog(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , m_request([this] { emit changed(); }) {}
 
 void RfidCheckoutDialog::setPosState(PosState* state) {
     if (state == m_pos)
@@ -38,7 +39,7 @@ int RfidCheckoutDialog::pulseState() const {
         return RfidPulseCanvas::Success;
     if (m_phase == Failed)
         return RfidPulseCanvas::Error;
-    return m_processing ? RfidPulseCanvas::Busy : RfidPulseCanvas::Waiting;
+    return processing() ? RfidPulseCanvas::Busy : RfidPulseCanvas::Waiting;
 }
 
 QString RfidCheckoutDialog::title() const {
@@ -46,7 +47,7 @@ QString RfidCheckoutDialog::title() const {
         return QStringLiteral("Satış Başarılı");
     if (m_phase == Failed)
         return QStringLiteral("Satış Başarısız");
-    return m_processing ? QStringLiteral("Kart okunuyor…") : QStringLiteral("Kart Okutun");
+    return processing() ? QStringLiteral("Kart okunuyor…") : QStringLiteral("Kart Okutun");
 }
 
 QString RfidCheckoutDialog::subtitle() const {
@@ -59,12 +60,12 @@ QString RfidCheckoutDialog::subtitle() const {
     }
     if (m_phase == Failed)
         return m_errorMessage;
-    return m_processing ? QStringLiteral("Ödeme işleniyor, lütfen bekleyin")
+    return processing() ? QStringLiteral("Ödeme işleniyor, lütfen bekleyin")
                         : QStringLiteral("RFID kartı okuyucuya yaklaştırın");
 }
 
 QString RfidCheckoutDialog::titleKey() const {
-    return QString::number(m_phase) + QLatin1Char('/') + (m_processing ? u'1' : u'0');
+    return QString::number(m_phase) + QLatin1Char('/') + (processing() ? u'1' : u'0');
 }
 
 QString RfidCheckoutDialog::subtitleKey() const {
@@ -72,7 +73,7 @@ QString RfidCheckoutDialog::subtitleKey() const {
 }
 
 QString RfidCheckoutDialog::statusText() const {
-    if (m_processing)
+    if (processing())
         return QStringLiteral("İşleniyor");
     return QStringLiteral("Okuyucu hazır · ") + money(m_pos ? m_pos->total() : 0);
 }
@@ -87,42 +88,32 @@ QString RfidCheckoutDialog::balanceText() const {
 
 void RfidCheckoutDialog::submit(const QString& text) {
     const QString uid = text.trimmed();
-    if (m_processing || uid.isEmpty() || m_phase != Waiting)
+    if (processing() || uid.isEmpty() || m_phase != Waiting)
         return; // the captured text stays in the field
     runDetached(charge(uid));
 }
 
 QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
-    QPointer<RfidCheckoutDialog> self(this);
-    QPointer<PosState> pos = m_pos;
-    if (!pos)
-        co_return;
-    m_processing = true;
     m_errorMessage.clear();
-    emit changed();
-    std::optional<nlohmann::ordered_json> reply;
-    std::optional<QString> refused;
-    try {
-        reply = co_await pos->checkout(rfidUid);
-    } catch (const ApiException& error) {
-        refused = error.message();
-    } catch (...) {
-        // Not the sale's refusal (say, a malformed favourites reload): back to waiting.
-    }
-    if (!self || !m_open)
+    std::function<QCoro::Task<Json>(PosState&)> sale = [rfidUid](PosState& pos) {
+        return pos.checkout(rfidUid);
+    };
+    auto sending = m_request.send<Json>(this, m_pos, std::move(sale));
+    const auto outcome = co_await std::move(sending);
+    if (!outcome)
         co_return;
-    if (reply) {
+    if (outcome->reply) {
         m_phase = Succeeded;
-        const auto sale = reply->find("sale");
-        m_sale = sale != reply->end() && sale->is_object() ? *sale : nlohmann::ordered_json();
-    } else if (refused) {
+        const auto sale = outcome->reply->find("sale");
+        m_sale = sale != outcome->reply->end() && sale->is_object() ? *sale : Json();
+    } else if (outcome->refusal) {
         m_phase = Failed;
-        m_errorMessage = *refused;
+        m_errorMessage = *outcome->refusal;
     }
-    m_processing = false;
     emit changed();
-    // Back to waiting: the next card starts in an empty field.
-    if (!reply && !refused)
+    // Not the sale's refusal (say, a malformed favourites reload): back to waiting, and the
+    // next card starts in an empty field.
+    if (!outcome->reply && !outcome->refusal)
         emit captureResetRequested();
 }
 
@@ -134,7 +125,7 @@ void RfidCheckoutDialog::retry() {
 }
 
 void RfidCheckoutDialog::close() {
-    m_open = false;
+    m_request.close();
 }
 
 } // namespace nelvo

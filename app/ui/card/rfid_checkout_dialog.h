@@ -2,6 +2,7 @@
 
 #include "sales/pos_state.h"
 #include "ui/kit/rfid_pulse_canvas.h"
+#include "ui/kit/sheet_request.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -41,7 +42,7 @@ public:
     PosState* posState() const { return m_pos; }
     void setPosState(PosState* state);
     Phase phase() const { return m_phase; }
-    bool processing() const { return m_processing; }
+    bool processing() const { return m_request.processing(); }
     const QString& errorMessage() const { return m_errorMessage; }
     int pulseState() const;
     QString title() const;
@@ -51,7 +52,7 @@ public:
     QString statusText() const;
     QString spentText() const;
     QString balanceText() const;
-    const nlohmann::ordered_json& saleResult() const { return m_sale; }
+    const Json& saleResult() const { return m_sale; }
 
     // One card reading. Ignored while a sale is under way or when it is blank (the text then
     // stays in the field); otherwise the cart is charged to the trimmed identifier.
@@ -70,10 +71,9 @@ signals:
 private:
     QPointer<PosState> m_pos;
     Phase m_phase = Waiting;
-    bool m_processing = false;
     QString m_errorMessage;
-    nlohmann::ordered_json m_sale; // null until a sale succeeded
-    bool m_open = true;
+    Json m_sale; // null until a sale succeeded
+    SheetRequest m_request;
 };
 
 } // namespace nelvo

@@ -2,6 +2,7 @@
 
 #include "core/data_error.h"
 #include "core/detached.h"
+#include "core/json.h"
 #include "core/json_fields.h"
 #include "core/json_text.h"
 #include "core/money.h"
@@ -13,7 +14,6 @@
 namespace nelvo {
 namespace {
 
-using Json = nlohmann::ordered_json;
 
 using json::present;
 
@@ -32,7 +32,8 @@ std::optional<QString> text(const Json& object, const char* key) {
 
 ReturnDialog::ReturnDialog(QObject* parent)
     : QObject(parent)
-    , m_lines(new ReturnLineModel(this)) {}
+    , m_lines(new ReturnLineModel(this))
+    , m_request([this] { emit changed(); }) {}
 
 ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& reading) {
     const Json* student = reply.is_object() ? present(reply, "student") : nullptr;
@@ -100,7 +101,7 @@ QString ReturnDialog::refundLine() const {
 }
 
 bool ReturnDialog::canSave() const {
-    if (m_processing)
+    if (processing())
         return false;
     for (const ReturnLine& line : m_lines->lines())
         if (line.selected && line.returnQty >= 1)
@@ -117,7 +118,7 @@ double ReturnDialog::selectedTotal() const {
 }
 
 int ReturnDialog::pulseState() const {
-    return m_processing ? RfidPulseCanvas::Busy : RfidPulseCanvas::Waiting;
+    return processing() ? RfidPulseCanvas::Busy : RfidPulseCanvas::Waiting;
 }
 
 Json ReturnDialog::requestItems() const {
@@ -130,42 +131,37 @@ Json ReturnDialog::requestItems() const {
 
 void ReturnDialog::lookup(const QString& text) {
     const QString reading = text.trimmed();
-    if (m_processing || reading.isEmpty() || m_phase != Waiting)
+    if (processing() || reading.isEmpty() || m_phase != Waiting)
         return;
     runDetached(runLookup(reading));
 }
 
+QCoro::Task<ReturnDialog::Lookup> ReturnDialog::fetchLookup(QPointer<PosState> pos,
+                                                             QString reading) {
+    const Json reply = co_await pos->returnLookup(reading);
+    co_return readLookup(reply, reading);
+}
+
 QCoro::Task<> ReturnDialog::runLookup(QString reading) {
-    QPointer<ReturnDialog> self(this);
-    QPointer<PosState> pos = m_pos;
-    if (!pos)
-        co_return;
-    m_processing = true;
     m_errorMessage.clear();
-    emit changed();
-    std::optional<Lookup> found;
-    QString failure;
-    try {
-        const Json reply = co_await pos->returnLookup(reading);
-        found = readLookup(reply, reading);
-    } catch (const ApiException& error) {
-        failure = error.message();
-    } catch (...) {
-        failure = QStringLiteral("Bağlantı hatası.");
-    }
-    if (!self || !m_open)
+    std::function<QCoro::Task<Lookup>(PosState&)> lookUp = [reading](PosState& pos) {
+        return fetchLookup(&pos, reading);
+    };
+    auto sending = m_request.send<Lookup>(this, m_pos, std::move(lookUp));
+    const auto outcome = co_await std::move(sending);
+    if (!outcome)
         co_return;
-    m_processing = false;
-    if (!found) {
+    if (!outcome->reply) {
         emit changed();
-        emit lookupFailed(failure);
+        emit lookupFailed(outcome->refusal.value_or(QStringLiteral("Bağlantı hatası.")));
         co_return;
     }
-    m_cardUid = found->cardUid;
-    m_studentName = found->studentName;
-    m_schoolClass = found->schoolClass;
-    m_balanceText = found->balanceText;
-    m_lines->setLines(found->lines);
+    const Lookup& found = *outcome->reply;
+    m_cardUid = found.cardUid;
+    m_studentName = found.studentName;
+    m_schoolClass = found.schoolClass;
+    m_balanceText = found.balanceText;
+    m_lines->setLines(found.lines);
     m_phase = Selecting;
     emit changed();
 }
@@ -207,31 +203,29 @@ void ReturnDialog::save() {
     runDetached(runSave());
 }
 
+QCoro::Task<ReturnDialog::Saved> ReturnDialog::fetchSave(QPointer<PosState> pos, QString cardUid,
+                                                         Json items) {
+    const Json reply = co_await pos->processReturn(cardUid, std::move(items));
+    Saved saved = readSave(reply);
+    // The refund is saved: a failed reload goes to the banner, never turns it into a failure.
+    if (pos)
+        co_await pos->reloadAfterSale();
+    co_return saved;
+}
+
 QCoro::Task<> ReturnDialog::runSave() {
-    QPointer<ReturnDialog> self(this);
-    QPointer<PosState> pos = m_pos;
-    if (!pos || !m_cardUid)
+    if (!m_cardUid)
         co_return;
-    m_processing = true;
     m_errorMessage.clear();
-    emit changed();
-    std::optional<Saved> saved;
-    QString failure;
-    try {
-        const Json reply = co_await pos->processReturn(*m_cardUid, requestItems());
-        saved = readSave(reply);
-        // The refund is saved: a failed reload goes to the banner, never turns it into a failure.
-        if (pos)
-            co_await pos->reloadAfterSale();
-    } catch (const ApiException& error) {
-        failure = error.message();
-    } catch (...) {
-        failure = QStringLiteral("Bağlantı hatası.");
-    }
-    if (!self || !m_open)
+    std::function<QCoro::Task<Saved>(PosState&)> save =
+        [cardUid = *m_cardUid, items = requestItems()](PosState& pos) {
+            return fetchSave(&pos, cardUid, items);
+        };
+    auto sending = m_request.send<Saved>(this, m_pos, std::move(save));
+    const auto outcome = co_await std::move(sending);
+    if (!outcome)
         co_return;
-    m_processing = false;
-    if (saved && failure.isEmpty()) {
+    if (const std::optional<Saved>& saved = outcome->reply) {
         m_phase = Returned;
         m_refundText = saved->refundText;
         if (saved->balanceText)
@@ -239,13 +233,13 @@ QCoro::Task<> ReturnDialog::runSave() {
         if (saved->studentName)
             m_studentName = *saved->studentName;
     } else {
-        m_errorMessage = failure;
+        m_errorMessage = outcome->refusal.value_or(QStringLiteral("Bağlantı hatası."));
     }
     emit changed();
 }
 
 void ReturnDialog::backToScan() {
-    if (m_processing)
+    if (processing())
         return;
     m_phase = Waiting;
     m_errorMessage.clear();

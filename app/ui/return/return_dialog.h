@@ -2,6 +2,7 @@
 
 #include "return_line_model.h"
 #include "sales/pos_state.h"
+#include "ui/kit/sheet_request.h"
 
 #include <optional>
 
@@ -42,7 +43,7 @@ public:
         QString balanceText;
         QList<ReturnLine> lines;
     };
-    static Lookup readLookup(const nlohmann::ordered_json& reply, const QString& reading);
+    static Lookup readLookup(const Json& reply, const QString& reading);
 
     // What a save reply changes.
     struct Saved {
@@ -50,7 +51,7 @@ public:
         std::optional<QString> balanceText;
         std::optional<QString> studentName;
     };
-    static Saved readSave(const nlohmann::ordered_json& reply);
+    static Saved readSave(const Json& reply);
 
     // Waiting for a card, choosing the lines, or the return saved.
     enum Phase { Waiting, Selecting, Returned };
@@ -64,7 +65,7 @@ public:
         emit changed();
     }
     Phase phase() const { return m_phase; }
-    bool processing() const { return m_processing; }
+    bool processing() const { return m_request.processing(); }
     const QString& errorMessage() const { return m_errorMessage; }
     const std::optional<QString>& cardUid() const { return m_cardUid; }
     const QString& studentName() const { return m_studentName; }
@@ -78,11 +79,14 @@ public:
     double selectedTotal() const;
     int pulseState() const;
     // The request's items: the selected lines with a quantity, in line order.
-    nlohmann::ordered_json requestItems() const;
+    Json requestItems() const;
 
     // One card reading in the waiting view.
     Q_INVOKABLE void lookup(const QString& text);
     QCoro::Task<> runLookup(QString reading);
+    // The look-up and the save as one request each: the reply read, the favourites reloaded.
+    static QCoro::Task<Lookup> fetchLookup(QPointer<PosState> pos, QString reading);
+    static QCoro::Task<Saved> fetchSave(QPointer<PosState> pos, QString cardUid, Json items);
     // A tap on the line, and its checkbox.
     Q_INVOKABLE void toggle(int row);
     Q_INVOKABLE void setSelected(int row, bool selected);
@@ -94,7 +98,7 @@ public:
     // "Yeniden Okut": back to waiting for a card.
     Q_INVOKABLE void backToScan();
     // The sheet has closed: outcomes that arrive later are dropped.
-    Q_INVOKABLE void close() { m_open = false; }
+    Q_INVOKABLE void close() { m_request.close(); }
 
 signals:
     void changed();
@@ -107,7 +111,6 @@ signals:
 private:
     QPointer<PosState> m_pos;
     Phase m_phase = Waiting;
-    bool m_processing = false;
     QString m_errorMessage;
     std::optional<QString> m_cardUid;
     QString m_studentName;
@@ -115,7 +118,7 @@ private:
     QString m_balanceText;
     std::optional<QString> m_refundText;
     ReturnLineModel* m_lines;
-    bool m_open = true;
+    SheetRequest m_request;
 };
 
 } // namespace nelvo
