@@ -31,8 +31,8 @@ Item {
             height: column.implicitHeight + 56
             anchors.centerIn: parent
             radius: 24
-            color: "white"
-            border.color: "#e3efe8"
+            color: NelvoPosApp.paper
+            border.color: NelvoPosApp.cardEdge
 
             ColumnLayout {
                 id: column

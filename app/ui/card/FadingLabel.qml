@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import NelvoPos
 
 // A centred text that cross-fades over 250 ms when its `key` changes.
 Item {
     id: fading
     property string text
     property string key
-    property color color: "black"
+    property color color: NelvoPosApp.onSurface
     property int pixelSize: 15
     property bool bold: false
 

@@ -73,7 +73,7 @@ PosDialogCard {
                     implicitWidth: 10
                     implicitHeight: 10
                     radius: 5
-                    color: dialog.processing ? "#00897b" : NelvoPosApp.success
+                    color: dialog.processing ? NelvoPosApp.busy : NelvoPosApp.success
                 }
                 Label {
                     objectName: "readerStatus"

@@ -26,7 +26,7 @@ Rectangle {
                                             && y < GridView.view.contentY + GridView.view.height))
 
     radius: 14
-    color: "white"
+    color: NelvoPosApp.paper
     border.width: 1
     border.color: NelvoPosApp.outline
     Accessible.role: Accessible.Grouping

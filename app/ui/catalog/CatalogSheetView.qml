@@ -46,7 +46,7 @@ Popup {
     }
 
     background: Rectangle {
-        color: "white"
+        color: NelvoPosApp.paper
         radius: 24
         transform: Translate { y: drag.offset }
         // Square at the bottom edge: only the top corners are round.
@@ -163,7 +163,7 @@ Popup {
                 Accessible.name: "Katalogda ara"
                 background: Rectangle {
                     radius: 10
-                    color: "white"
+                    color: NelvoPosApp.paper
                     border.width: search.activeFocus ? 2 : 1
                     border.color: search.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
                 }

@@ -65,7 +65,7 @@ PosDialogCard {
             radius: 10
             color: NelvoPosApp.errorContainer
             border.width: 1
-            border.color: Qt.rgba(0.73, 0.1, 0.1, 0.3)
+            border.color: NelvoPosApp.tint(NelvoPosApp.error, 0.3)
             Accessible.role: Accessible.AlertMessage
             Accessible.name: dialog.valueError
             Label {
@@ -128,7 +128,7 @@ PosDialogCard {
             Accessible.name: dialog.type === Discount.Percent ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
             background: Rectangle {
                 radius: 12
-                color: "white"
+                color: NelvoPosApp.paper
                 border.width: valueField.activeFocus ? 2 : 1
                 border.color: valueField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
             }
@@ -170,7 +170,7 @@ PosDialogCard {
             Accessible.name: "Not (isteğe bağlı)"
             background: Rectangle {
                 radius: 12
-                color: "white"
+                color: NelvoPosApp.paper
                 border.width: noteField.activeFocus ? 2 : 1
                 border.color: noteField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
             }

@@ -21,7 +21,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 12
-        color: tab.selected ? NelvoPosApp.primary : "white"
+        color: tab.selected ? NelvoPosApp.primary : NelvoPosApp.paper
         border.width: tab.selected ? 0 : 1.5
         border.color: NelvoPosApp.outline
         Behavior on color { ColorAnimation { duration: 200 } }
@@ -32,7 +32,7 @@ AbstractButton {
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 15
         font.weight: Font.DemiBold
-        color: tab.selected ? "white" : NelvoPosApp.onSurface
+        color: tab.selected ? NelvoPosApp.onPrimary : NelvoPosApp.onSurface
         Behavior on color { ColorAnimation { duration: 200 } }
         Accessible.ignored: true
     }

@@ -35,7 +35,7 @@ AbstractButton {
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 14
         font.weight: chip.selected ? Font.DemiBold : Font.Normal
-        color: chip.selected ? "white" : NelvoPosApp.onSurface
+        color: chip.selected ? NelvoPosApp.onPrimary : NelvoPosApp.onSurface
         Accessible.ignored: true
     }
 }

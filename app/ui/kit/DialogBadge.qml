@@ -1,16 +1,17 @@
 import QtQuick
 import QtQuick.Controls.impl
+import NelvoPos
 
 // A round badge with an icon in the given colour.
 Rectangle {
     id: badge
     property string icon: "help"
-    property color tint: "black"
+    property color tint: NelvoPosApp.onSurface
 
     implicitWidth: 64
     implicitHeight: 64
     radius: width / 2
-    color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
+    color: NelvoPosApp.tint(tint, 0.12)
 
     IconImage {
         objectName: "dialogIcon"

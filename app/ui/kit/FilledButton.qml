@@ -25,13 +25,13 @@ Button {
     contentItem: Label {
         text: button.text
         font: button.font
-        color: button.enabled ? NelvoPosApp.onPrimary : "#8a918d"
+        color: button.enabled ? NelvoPosApp.onPrimary : NelvoPosApp.disabledText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
     background: Rectangle {
         radius: 10
-        color: !button.enabled ? "#dfe4e1" : button.down ? Qt.darker(button.fill, 1.2) : button.fill
+        color: !button.enabled ? NelvoPosApp.disabledFill : button.down ? Qt.darker(button.fill, 1.2) : button.fill
     }
 }

@@ -18,8 +18,8 @@ Button {
     Material.foreground: NelvoPosApp.primary
     background: Rectangle {
         radius: 8
-        color: button.down ? Qt.rgba(0.06, 0.42, 0.3, 0.10) : "transparent"
+        color: button.down ? NelvoPosApp.primaryPressed : "transparent"
         border.width: 1
-        border.color: button.enabled ? NelvoPosApp.outline : "#cccccc"
+        border.color: button.enabled ? NelvoPosApp.outline : NelvoPosApp.disabledEdge
     }
 }

@@ -32,13 +32,13 @@ Item {
         anchors.rightMargin: -1
         anchors.bottomMargin: -3
         radius: 20
-        color: "#22000000"
+        color: NelvoPosApp.dialogShadow
     }
     Rectangle {
         id: surface
         anchors.fill: parent
         radius: 18
-        color: "white"
+        color: NelvoPosApp.paper
         clip: true
 
         Item {

@@ -9,7 +9,7 @@ AbstractButton {
     Accessible.onPressAction: if (button.enabled) button.clicked()
     property string iconName
     property string hint
-    property color ink: "white"
+    property color ink: NelvoPosApp.onPrimary
     property real diameter: 44
     // Whether the hint also shows on hover (it always names the button for screen readers).
     property bool showHint: true
@@ -26,9 +26,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: button.down ? Qt.rgba(button.ink.r, button.ink.g, button.ink.b, 0.18) : "transparent"
+        color: button.down ? NelvoPosApp.tint(button.ink, 0.18) : "transparent"
         border.width: 1.5
-        border.color: Qt.rgba(button.ink.r, button.ink.g, button.ink.b, NelvoPosApp.ringAlpha)
+        border.color: NelvoPosApp.tint(button.ink, NelvoPosApp.ringAlpha)
     }
     contentItem: Item {
         PosIcon {

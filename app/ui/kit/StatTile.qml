@@ -14,7 +14,7 @@ Rectangle {
     radius: 14
     color: NelvoPosApp.stripFill
     border.width: 1
-    border.color: "#dbe7df"
+    border.color: NelvoPosApp.statEdge
     Accessible.role: Accessible.StaticText
     Accessible.name: label + ": " + value
 

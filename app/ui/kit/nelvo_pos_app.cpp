@@ -99,6 +99,12 @@ QColor NelvoPosApp::background() const {
     return backgroundColor();
 }
 
+QColor NelvoPosApp::tint(const QColor& colour, double alpha) {
+    QColor tinted = colour;
+    tinted.setAlphaF(static_cast<float>(alpha));
+    return tinted;
+}
+
 namespace {
 // `colour` at `alpha`, laid over `below`.
 QColor over(const QColor& colour, double alpha, const QColor& below) {

@@ -61,6 +61,32 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(QColor onCartEdge READ onCartEdge CONSTANT)
     Q_PROPERTY(QColor disabledFill READ disabledFill CONSTANT)
     Q_PROPERTY(QColor disabledText READ disabledText CONSTANT)
+    Q_PROPERTY(QColor paper READ paper CONSTANT)
+    Q_PROPERTY(QColor tilePressed READ tilePressed CONSTANT)
+    Q_PROPERTY(QColor pictureFill READ pictureFill CONSTANT)
+    Q_PROPERTY(QColor pictureIcon READ pictureIcon CONSTANT)
+    Q_PROPERTY(QColor panelEdge READ panelEdge CONSTANT)
+    Q_PROPERTY(QColor pillEdge READ pillEdge CONSTANT)
+    Q_PROPERTY(QColor cardEdge READ cardEdge CONSTANT)
+    Q_PROPERTY(QColor statEdge READ statEdge CONSTANT)
+    Q_PROPERTY(QColor listEdge READ listEdge CONSTANT)
+    Q_PROPERTY(QColor rowEdge READ rowEdge CONSTANT)
+    Q_PROPERTY(QColor divider READ divider CONSTANT)
+    Q_PROPERTY(QColor disabledEdge READ disabledEdge CONSTANT)
+    Q_PROPERTY(QColor disabledFieldEdge READ disabledFieldEdge CONSTANT)
+    Q_PROPERTY(QColor disabledInk READ disabledInk CONSTANT)
+    Q_PROPERTY(QColor busy READ busy CONSTANT)
+    Q_PROPERTY(QColor setupTop READ setupTop CONSTANT)
+    Q_PROPERTY(QColor setupMiddle READ setupMiddle CONSTANT)
+    Q_PROPERTY(QColor setupBottom READ setupBottom CONSTANT)
+    Q_PROPERTY(QColor bannerShadow READ bannerShadow CONSTANT)
+    Q_PROPERTY(QColor dialogShadow READ dialogShadow CONSTANT)
+    Q_PROPERTY(QColor onCartFill READ onCartFill CONSTANT)
+    Q_PROPERTY(QColor onCartDisabled READ onCartDisabled CONSTANT)
+    Q_PROPERTY(QColor amberEdge READ amberEdge CONSTANT)
+    Q_PROPERTY(QColor errorEdge READ errorEdge CONSTANT)
+    Q_PROPERTY(QColor successEdge READ successEdge CONSTANT)
+    Q_PROPERTY(QColor primaryPressed READ primaryPressed CONSTANT)
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(int tileRadius READ tileRadius CONSTANT)
     Q_PROPERTY(int gap READ gap CONSTANT)
@@ -133,6 +159,43 @@ public:
     QColor onCartEdge() const { return QColor(255, 255, 255, 115); }
     QColor disabledFill() const { return QColor(0xDF, 0xE4, 0xE1); }
     QColor disabledText() const { return QColor(0x8A, 0x91, 0x8D); }
+    // White: cards, sheets, fields and tiles.
+    QColor paper() const { return QColor(Qt::white); }
+    QColor tilePressed() const { return QColor(0xEE, 0xF5, 0xF1); }
+    // Behind a product without a picture, and its stand-in icon.
+    QColor pictureFill() const { return QColor(0xF1, 0xF5, 0xF2); }
+    QColor pictureIcon() const { return QColor(0xA7, 0xB8, 0xAE); }
+    // The hairlines around what is not pressed: panels, pills, cards, tiles, lists and rows.
+    QColor panelEdge() const { return QColor(0xE1, 0xE8, 0xE3); }
+    QColor pillEdge() const { return QColor(0xDB, 0xE4, 0xDE); }
+    QColor cardEdge() const { return QColor(0xE3, 0xEF, 0xE8); }
+    QColor statEdge() const { return QColor(0xDB, 0xE7, 0xDF); }
+    QColor listEdge() const { return QColor(0xDF, 0xE5, 0xE1); }
+    QColor rowEdge() const { return QColor(0xD3, 0xDD, 0xD7); }
+    QColor divider() const { return QColor(0xE3, 0xE8, 0xE5); }
+    // Controls that cannot be pressed now.
+    QColor disabledEdge() const { return QColor(0xCC, 0xCC, 0xCC); }
+    QColor disabledFieldEdge() const { return QColor(0xC3, 0xCB, 0xC6); }
+    QColor disabledInk() const { return QColor(0x9A, 0xA3, 0x9E); }
+    // A card reading under way.
+    QColor busy() const { return QColor(0x00, 0x89, 0x7B); }
+    // The setup screen's backdrop, top to bottom.
+    QColor setupTop() const { return QColor(0xE8, 0xF5, 0xEE); }
+    QColor setupMiddle() const { return QColor(0xF4, 0xFA, 0xF6); }
+    QColor setupBottom() const { return QColor(0xD7, 0xEF, 0xE2); }
+    QColor bannerShadow() const { return QColor(0, 0, 0, 0x26); }
+    QColor dialogShadow() const { return QColor(0, 0, 0, 0x22); }
+    // On the cart: the fill of a selected or divided part, and a control that cannot be pressed.
+    QColor onCartFill() const { return QColor::fromRgbF(1, 1, 1, 0.16f); }
+    QColor onCartDisabled() const { return QColor::fromRgbF(1, 1, 1, 0.35f); }
+    // The edges of the tinted banners and notes.
+    QColor amberEdge() const { return QColor::fromRgbF(0.7f, 0.42f, 0, 0.35f); }
+    QColor errorEdge() const { return QColor::fromRgbF(0.73f, 0.1f, 0.1f, 0.35f); }
+    QColor successEdge() const { return QColor::fromRgbF(0.12f, 0.56f, 0.3f, 0.35f); }
+    // An outlined button held down.
+    QColor primaryPressed() const { return QColor::fromRgbF(0.06f, 0.42f, 0.3f, 0.10f); }
+    // `colour` at `alpha` (0..1): the tints made from a control's own ink.
+    Q_INVOKABLE static QColor tint(const QColor& colour, double alpha);
     int cardRadius() const { return 18; }
     int tileRadius() const { return 14; }
     int gap() const { return 12; }

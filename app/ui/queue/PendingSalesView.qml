@@ -44,7 +44,7 @@ PosDialogCard {
         radius: 10
         color: refused ? NelvoPosApp.errorContainer : NelvoPosApp.fieldFill
         border.width: 1
-        border.color: refused ? Qt.rgba(0.73, 0.1, 0.1, 0.25) : "#d3ddd7"
+        border.color: refused ? NelvoPosApp.tint(NelvoPosApp.error, 0.25) : NelvoPosApp.rowEdge
         Accessible.role: Accessible.ListItem
         Accessible.name: row.modelData.time + ", " + row.modelData.total
                          + (row.refused ? ", " + row.modelData.message

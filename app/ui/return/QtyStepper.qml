@@ -33,7 +33,7 @@ RowLayout {
         text: stepper.value
         font.pixelSize: 17
         font.bold: true
-        color: stepper.enabled ? NelvoPosApp.onSurface : "#9aa39e"
+        color: stepper.enabled ? NelvoPosApp.onSurface : NelvoPosApp.disabledInk
     }
     RoundIconButton {
         objectName: "qtyPlus"

@@ -25,7 +25,7 @@ Rectangle {
     visible: !ListView.view || (y + height > ListView.view.contentY
                                 && y < ListView.view.contentY + ListView.view.height)
     radius: 14
-    color: selected ? NelvoPosApp.selectedFill : "white"
+    color: selected ? NelvoPosApp.selectedFill : NelvoPosApp.paper
     border.width: selected ? 2 : 1
     border.color: selected ? NelvoPosApp.primary : NelvoPosApp.outline
     Behavior on color { ColorAnimation { duration: 200 } }

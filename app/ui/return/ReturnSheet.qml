@@ -268,7 +268,7 @@ PosDialogCard {
             radius: 14
             color: "transparent"
             border.width: 1
-            border.color: "#dfe5e1"
+            border.color: NelvoPosApp.listEdge
             Label {
                 anchors.centerIn: parent
                 text: "Bugün iade edilebilir ürün yok."

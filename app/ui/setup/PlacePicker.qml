@@ -40,11 +40,11 @@ ColumnLayout {
         }
         background: Rectangle {
             radius: 10
-            color: "white"
+            color: NelvoPosApp.paper
             border.width: box.activeFocus || box.popup.visible ? 2 : 1
             border.color: picker.problem !== "" ? NelvoPosApp.error
                           : box.activeFocus || box.popup.visible ? NelvoPosApp.primary
-                          : box.enabled ? NelvoPosApp.outline : "#c3cbc6"
+                          : box.enabled ? NelvoPosApp.outline : NelvoPosApp.disabledFieldEdge
         }
         popup: Popup {
             // Below the field, never over the form's title.
@@ -65,7 +65,7 @@ ColumnLayout {
             }
             background: Rectangle {
                 radius: 10
-                color: "white"
+                color: NelvoPosApp.paper
                 border.width: 1
                 border.color: NelvoPosApp.outline
             }

@@ -21,9 +21,9 @@ Item {
             height: width
             rotation: -45
             gradient: Gradient {
-                GradientStop { position: 0.0; color: "#e8f5ee" }
-                GradientStop { position: 0.55; color: "#f4faf6" }
-                GradientStop { position: 1.0; color: "#d7efe2" }
+                GradientStop { position: 0.0; color: NelvoPosApp.setupTop }
+                GradientStop { position: 0.55; color: NelvoPosApp.setupMiddle }
+                GradientStop { position: 1.0; color: NelvoPosApp.setupBottom }
             }
         }
     }
@@ -89,8 +89,8 @@ Item {
         implicitHeight: cardColumn.implicitHeight + 56
         height: implicitHeight
         radius: 24
-        color: "white"
-        border.color: "#e3efe8"
+        color: NelvoPosApp.paper
+        border.color: NelvoPosApp.cardEdge
 
         ColumnLayout {
             id: cardColumn
@@ -150,7 +150,7 @@ Item {
                 bottomInset: 0
                 background: Rectangle {
                     radius: 10
-                    color: "white"
+                    color: NelvoPosApp.paper
                     border.width: codeField.activeFocus ? 2 : 1
                     border.color: codeField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
                 }
@@ -195,7 +195,7 @@ Item {
                     height: 22
                     visible: AuthState.loading
                     running: visible
-                    Material.accent: "white"
+                    Material.accent: NelvoPosApp.onPrimary
                 }
             }
             Rectangle {
@@ -203,7 +203,7 @@ Item {
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6
                 height: 1
-                color: "#e3e8e5"
+                color: NelvoPosApp.divider
             }
             Label {
                 Layout.fillWidth: true

@@ -25,7 +25,7 @@ Rectangle {
     radius: 12
     color: NelvoPosApp.cartLine
     border.width: 1
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: NelvoPosApp.cartLine
 
     RowLayout {
         id: row

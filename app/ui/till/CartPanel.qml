@@ -84,7 +84,7 @@ Rectangle {
                 contentItem: Label {
                     text: clearButton.text
                     font: clearButton.font
-                    color: clearButton.enabled ? NelvoPosApp.onCartDanger : Qt.rgba(1, 1, 1, 0.35)
+                    color: clearButton.enabled ? NelvoPosApp.onCartDanger : NelvoPosApp.onCartDisabled
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     Accessible.ignored: true
@@ -153,7 +153,7 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: Qt.rgba(1, 1, 1, 0.16)
+            color: NelvoPosApp.onCartFill
         }
 
         // Compact with a discount: the subtotal heads the discount's row instead of its own.
@@ -289,8 +289,8 @@ Rectangle {
                 onClicked: panel.discountRequested()
                 background: Rectangle {
                     radius: 14
-                    color: panel.posState.discountActive ? Qt.rgba(1, 1, 1, 0.16)
-                           : discountButton.down ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                    color: panel.posState.discountActive ? NelvoPosApp.onCartFill
+                           : discountButton.down ? NelvoPosApp.cartLine : "transparent"
                     border.width: 1.5
                     border.color: NelvoPosApp.onCartEdge
                 }

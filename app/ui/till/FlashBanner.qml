@@ -21,7 +21,7 @@ Rectangle {
     radius: 14
     color: error ? NelvoPosApp.errorContainer : NelvoPosApp.successContainer
     border.width: 1
-    border.color: error ? Qt.rgba(0.73, 0.1, 0.1, 0.35) : Qt.rgba(0.12, 0.56, 0.3, 0.35)
+    border.color: error ? NelvoPosApp.errorEdge : NelvoPosApp.successEdge
     Accessible.role: Accessible.AlertMessage
     Accessible.name: message
 
@@ -31,7 +31,7 @@ Rectangle {
         anchors.topMargin: 4
         anchors.bottomMargin: -4
         radius: parent.radius
-        color: "#26000000"
+        color: NelvoPosApp.bannerShadow
     }
 
     RowLayout {

@@ -12,7 +12,7 @@ Rectangle {
     radius: 12
     color: NelvoPosApp.amberContainer
     border.width: 1
-    border.color: Qt.rgba(0.7, 0.42, 0, 0.35)
+    border.color: NelvoPosApp.amberEdge
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text.text
 

@@ -34,7 +34,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: NelvoPosApp.tileRadius
-        color: tile.down ? "#eef5f1" : "white"
+        color: tile.down ? NelvoPosApp.tilePressed : NelvoPosApp.paper
         border.width: 1
         border.color: tile.hovered ? NelvoPosApp.primary : NelvoPosApp.outline
     }
@@ -52,7 +52,7 @@ AbstractButton {
                 anchors.fill: parent
                 anchors.margins: 6
                 radius: NelvoPosApp.tileRadius - 4
-                color: "#f1f5f2"
+                color: NelvoPosApp.pictureFill
                 clip: true
 
                 Image {
@@ -72,7 +72,7 @@ AbstractButton {
                     visible: tile.image === "" || picture.status === Image.Error
                     iconName: "fastfood"
                     size: Math.min(parent.width, parent.height) * 0.42
-                    color: "#a7b8ae"
+                    color: NelvoPosApp.pictureIcon
                 }
             }
 
@@ -90,7 +90,7 @@ AbstractButton {
                     id: priceLabel
                     anchors.centerIn: parent
                     text: tile.priceText
-                    color: "white"
+                    color: NelvoPosApp.paper
                     font.pixelSize: 13
                     font.bold: true
                     Accessible.ignored: true

@@ -26,9 +26,9 @@ Rectangle {
     readonly property real extent: Responsive.productMinExtent(Window.width)
 
     radius: NelvoPosApp.cardRadius
-    color: "white"
+    color: NelvoPosApp.paper
     border.width: 1
-    border.color: "#e1e8e3"
+    border.color: NelvoPosApp.panelEdge
 
     ColumnLayout {
         anchors.fill: parent

@@ -86,9 +86,9 @@ ColumnLayout {
         Layout.maximumWidth: Layout.preferredWidth
         implicitHeight: 40
         radius: 20
-        color: "white"
+        color: NelvoPosApp.paper
         border.width: 1
-        border.color: "#dbe4de"
+        border.color: NelvoPosApp.pillEdge
         Accessible.role: Accessible.StaticText
         Accessible.name: bar.name
         Label {
@@ -130,7 +130,7 @@ ColumnLayout {
             radius: 7
             color: bar.online ? NelvoPosApp.success : NelvoPosApp.error
             border.width: 3
-            border.color: Qt.rgba(color.r, color.g, color.b, 0.25)
+            border.color: NelvoPosApp.tint(color, 0.25)
             Accessible.role: Accessible.StatusBar
             Accessible.name: hint
             HoverHandler { id: dotHover; margin: 12 }
