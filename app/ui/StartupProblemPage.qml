@@ -53,7 +53,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: page.check.title
-                    font.pixelSize: 22
+                    font.pixelSize: NelvoPosApp.typeHeadline
                     font.bold: true
                     color: NelvoPosApp.onSurface
                     Accessible.role: Accessible.Heading

@@ -8,7 +8,7 @@ Item {
     property string text
     property string key
     property color color: NelvoPosApp.onSurface
-    property int pixelSize: 15
+    property int pixelSize: NelvoPosApp.typeBodyLarge
     property bool bold: false
 
     implicitHeight: Math.max(front.implicitHeight, back.implicitHeight)

@@ -43,7 +43,7 @@ PosDialogCard {
             Layout.fillWidth: true
             text: dialog.title
             key: dialog.titleKey
-            pixelSize: 22
+            pixelSize: NelvoPosApp.typeHeadline
             bold: true
             color: NelvoPosApp.onSurface
         }
@@ -78,7 +78,7 @@ PosDialogCard {
                 Label {
                     objectName: "readerStatus"
                     text: dialog.statusText
-                    font.pixelSize: 14
+                    font.pixelSize: NelvoPosApp.typeBody
                     font.weight: Font.DemiBold
                     color: NelvoPosApp.onSurface
                     Accessible.ignored: true

@@ -47,7 +47,7 @@ Rectangle {
             objectName: "catalogName"
             Layout.fillWidth: true
             text: card.name
-            font.pixelSize: 15
+            font.pixelSize: NelvoPosApp.typeBodyLarge
             font.bold: true
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -59,7 +59,7 @@ Rectangle {
         Label {
             objectName: "catalogPrice"
             text: card.priceText
-            font.pixelSize: 17
+            font.pixelSize: NelvoPosApp.typeTitleSmall
             font.bold: true
             color: NelvoPosApp.primary
             Accessible.ignored: true
@@ -75,7 +75,7 @@ Rectangle {
                 // Narrow cards still show the whole word.
                 leftPadding: 4
                 rightPadding: 4
-                font.pixelSize: card.narrow ? 13 : 14
+                font.pixelSize: card.narrow ? NelvoPosApp.typeFootnote : NelvoPosApp.typeBody
                 text: "Sepete"
                 opacity: card.actionsInView ? 1 : 0
                 focusPolicy: Qt.NoFocus

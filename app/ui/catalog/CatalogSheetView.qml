@@ -117,7 +117,7 @@ Popup {
                 Label {
                     Layout.fillWidth: true
                     text: "Ürün Listesi"
-                    font.pixelSize: 22
+                    font.pixelSize: NelvoPosApp.typeHeadline
                     font.bold: true
                     color: NelvoPosApp.onSurface
                     Accessible.role: Accessible.Heading
@@ -150,7 +150,7 @@ Popup {
                 Layout.preferredHeight: 44
                 placeholderText: "Ürün adı veya barkod ara..."
                 placeholderTextColor: NelvoPosApp.placeholder
-                font.pixelSize: 15
+                font.pixelSize: NelvoPosApp.typeBodyLarge
                 leftPadding: 40
                 topPadding: 0
                 bottomPadding: 0
@@ -256,7 +256,7 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     color: NelvoPosApp.onSurfaceVariant
-                    font.pixelSize: 15
+                    font.pixelSize: NelvoPosApp.typeBodyLarge
                     text: "Ürün bulunamadı."
                 }
             }

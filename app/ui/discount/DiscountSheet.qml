@@ -35,7 +35,7 @@ PosDialogCard {
             Layout.fillWidth: true
             text: "İndirim uygula"
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 22
+            font.pixelSize: NelvoPosApp.typeHeadline
             font.bold: true
             color: NelvoPosApp.onPrimaryContainer
             Accessible.role: Accessible.Heading
@@ -52,7 +52,7 @@ PosDialogCard {
             Layout.fillWidth: true
             text: "Ara toplam: " + Format.money(card.posState ? card.posState.subtotal : 0)
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 16
+            font.pixelSize: NelvoPosApp.typeSubtitle
             font.bold: true
             color: NelvoPosApp.primary
         }
@@ -117,7 +117,7 @@ PosDialogCard {
             placeholderTextColor: NelvoPosApp.placeholder
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             selectByMouse: true
-            font.pixelSize: 17
+            font.pixelSize: NelvoPosApp.typeTitleSmall
             leftPadding: 14
             topPadding: 0
             bottomPadding: 0
@@ -159,7 +159,7 @@ PosDialogCard {
             placeholderTextColor: NelvoPosApp.placeholder
             maximumLength: 255
             selectByMouse: true
-            font.pixelSize: 16
+            font.pixelSize: NelvoPosApp.typeSubtitle
             leftPadding: 14
             topPadding: 0
             bottomPadding: 0

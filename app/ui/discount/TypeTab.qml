@@ -30,7 +30,7 @@ AbstractButton {
         text: tab.label
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 15
+        font.pixelSize: NelvoPosApp.typeBodyLarge
         font.weight: Font.DemiBold
         color: tab.selected ? NelvoPosApp.onPrimary : NelvoPosApp.onSurface
         Behavior on color { ColorAnimation { duration: 200 } }

@@ -23,7 +23,7 @@ Rectangle {
         text: "Çevrimdışı: son yüklenen ürün listesi gösteriliyor."
         wrapMode: Text.Wrap
         color: NelvoPosApp.onAmberContainer
-        font.pixelSize: 14
+        font.pixelSize: NelvoPosApp.typeBody
         font.weight: Font.DemiBold
         Accessible.ignored: true
     }

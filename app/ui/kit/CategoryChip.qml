@@ -33,7 +33,7 @@ AbstractButton {
         text: chip.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 14
+        font.pixelSize: NelvoPosApp.typeBody
         font.weight: chip.selected ? Font.DemiBold : Font.Normal
         color: chip.selected ? NelvoPosApp.onPrimary : NelvoPosApp.onSurface
         Accessible.ignored: true

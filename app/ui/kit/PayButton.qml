@@ -43,7 +43,7 @@ AbstractButton {
             Layout.fillWidth: true
             text: button.text
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 20
+            font.pixelSize: NelvoPosApp.typeHeadlineSmall
             font.bold: true
             color: button.ink
             elide: Text.ElideRight
@@ -53,7 +53,7 @@ AbstractButton {
             Layout.fillWidth: true
             text: button.subtitle
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 12
+            font.pixelSize: NelvoPosApp.typeCaption
             color: button.ink
             opacity: NelvoPosApp.subtitleAlpha
             elide: Text.ElideRight

@@ -26,7 +26,7 @@ PosDialogCard {
             text: card.title
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            font.pixelSize: 20
+            font.pixelSize: NelvoPosApp.typeHeadlineSmall
             font.bold: true
         }
         Label {

@@ -28,7 +28,7 @@ PosDialogCard {
             text: card.title
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            font.pixelSize: 20
+            font.pixelSize: NelvoPosApp.typeHeadlineSmall
             font.bold: true
         }
         Label {

@@ -19,7 +19,7 @@ TextInput {
     color: "transparent"
     selectionColor: "transparent"
     selectedTextColor: "transparent"
-    font.pixelSize: 1
+    font.pixelSize: NelvoPosApp.typeCapture
     cursorVisible: false
     cursorDelegate: Item {}
     selectByMouse: false

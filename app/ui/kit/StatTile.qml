@@ -26,7 +26,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             text: tile.label
             color: NelvoPosApp.onSurfaceVariant
-            font.pixelSize: 13
+            font.pixelSize: NelvoPosApp.typeFootnote
             Accessible.ignored: true
         }
         Label {
@@ -35,7 +35,7 @@ Rectangle {
             Layout.alignment: Qt.AlignHCenter
             text: tile.value
             color: NelvoPosApp.onSurface
-            font.pixelSize: 22
+            font.pixelSize: NelvoPosApp.typeHeadline
             font.bold: true
             Accessible.ignored: true
         }

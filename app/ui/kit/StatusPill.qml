@@ -64,7 +64,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.shortForm ? pill.shortText : pill.text
                 color: pill.ink
-                font.pixelSize: 14
+                font.pixelSize: NelvoPosApp.typeBody
                 font.weight: Font.DemiBold
                 Accessible.ignored: true
             }

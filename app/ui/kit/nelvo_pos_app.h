@@ -87,6 +87,22 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(QColor errorEdge READ errorEdge CONSTANT)
     Q_PROPERTY(QColor successEdge READ successEdge CONSTANT)
     Q_PROPERTY(QColor primaryPressed READ primaryPressed CONSTANT)
+    Q_PROPERTY(int typeCapture READ typeCapture CONSTANT)
+    Q_PROPERTY(int typeCaption READ typeCaption CONSTANT)
+    Q_PROPERTY(int typeFootnote READ typeFootnote CONSTANT)
+    Q_PROPERTY(int typeBody READ typeBody CONSTANT)
+    Q_PROPERTY(int typeBodyLarge READ typeBodyLarge CONSTANT)
+    Q_PROPERTY(int typeSubtitle READ typeSubtitle CONSTANT)
+    Q_PROPERTY(int typeTitleSmall READ typeTitleSmall CONSTANT)
+    Q_PROPERTY(int typeTitle READ typeTitle CONSTANT)
+    Q_PROPERTY(int typeTitleLarge READ typeTitleLarge CONSTANT)
+    Q_PROPERTY(int typeHeadlineSmall READ typeHeadlineSmall CONSTANT)
+    Q_PROPERTY(int typeHeadlineMedium READ typeHeadlineMedium CONSTANT)
+    Q_PROPERTY(int typeHeadline READ typeHeadline CONSTANT)
+    Q_PROPERTY(int typeHeadlineLarge READ typeHeadlineLarge CONSTANT)
+    Q_PROPERTY(int typeDisplaySmall READ typeDisplaySmall CONSTANT)
+    Q_PROPERTY(int typeDisplay READ typeDisplay CONSTANT)
+    Q_PROPERTY(int typeHero READ typeHero CONSTANT)
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(int tileRadius READ tileRadius CONSTANT)
     Q_PROPERTY(int gap READ gap CONSTANT)
@@ -196,6 +212,25 @@ public:
     QColor primaryPressed() const { return QColor::fromRgbF(0.06f, 0.42f, 0.3f, 0.10f); }
     // `colour` at `alpha` (0..1): the tints made from a control's own ink.
     Q_INVOKABLE static QColor tint(const QColor& colour, double alpha);
+    // The type scale, in pixels: captions and footnotes, body text, titles, headlines (sheet
+    // titles, totals) and display sizes (the setup screen).
+    // The invisible capture fields: their text is never read.
+    int typeCapture() const { return 1; }
+    int typeCaption() const { return 12; }
+    int typeFootnote() const { return 13; }
+    int typeBody() const { return 14; }
+    int typeBodyLarge() const { return 15; }
+    int typeSubtitle() const { return 16; }
+    int typeTitleSmall() const { return 17; }
+    int typeTitle() const { return 18; }
+    int typeTitleLarge() const { return 19; }
+    int typeHeadlineSmall() const { return 20; }
+    int typeHeadlineMedium() const { return 21; }
+    int typeHeadline() const { return 22; }
+    int typeHeadlineLarge() const { return 24; }
+    int typeDisplaySmall() const { return 26; }
+    int typeDisplay() const { return 28; }
+    int typeHero() const { return 52; }
     int cardRadius() const { return 18; }
     int tileRadius() const { return 14; }
     int gap() const { return 12; }

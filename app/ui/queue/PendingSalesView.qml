@@ -63,21 +63,21 @@ PosDialogCard {
                 Label {
                     text: row.modelData.time
                     color: NelvoPosApp.onSurface
-                    font.pixelSize: 15
+                    font.pixelSize: NelvoPosApp.typeBodyLarge
                     Accessible.ignored: true
                 }
                 Label {
                     Layout.fillWidth: true
                     text: row.modelData.itemCount + " ürün"
                     color: NelvoPosApp.onSurfaceVariant
-                    font.pixelSize: 14
+                    font.pixelSize: NelvoPosApp.typeBody
                     elide: Text.ElideRight
                     Accessible.ignored: true
                 }
                 Label {
                     text: row.modelData.total
                     color: NelvoPosApp.onSurface
-                    font.pixelSize: 16
+                    font.pixelSize: NelvoPosApp.typeSubtitle
                     font.bold: true
                     Accessible.ignored: true
                 }
@@ -88,7 +88,7 @@ PosDialogCard {
                 text: row.refused ? row.modelData.message : ""
                 wrapMode: Text.Wrap
                 color: NelvoPosApp.error
-                font.pixelSize: 14
+                font.pixelSize: NelvoPosApp.typeBody
                 font.weight: Font.DemiBold
                 Accessible.ignored: true
             }
@@ -103,7 +103,7 @@ PosDialogCard {
             Layout.fillWidth: true
             text: "Bekleyen satışlar"
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: 22
+            font.pixelSize: NelvoPosApp.typeHeadline
             font.bold: true
             color: NelvoPosApp.onPrimaryContainer
             Accessible.role: Accessible.Heading
@@ -125,7 +125,7 @@ PosDialogCard {
         Label {
             Layout.fillWidth: true
             text: "Gönderilmeyi bekleyen (" + sheet.queued.length + ")"
-            font.pixelSize: 16
+            font.pixelSize: NelvoPosApp.typeSubtitle
             font.weight: Font.DemiBold
             color: NelvoPosApp.onSurface
             Accessible.role: Accessible.Heading
@@ -156,7 +156,7 @@ PosDialogCard {
             Layout.fillWidth: true
             Layout.topMargin: 4
             text: "Sunucunun reddettiği (" + sheet.refused.length + ")"
-            font.pixelSize: 16
+            font.pixelSize: NelvoPosApp.typeSubtitle
             font.weight: Font.DemiBold
             color: NelvoPosApp.error
             Accessible.role: Accessible.Heading

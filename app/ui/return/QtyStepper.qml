@@ -31,7 +31,7 @@ RowLayout {
         Layout.preferredWidth: 28
         horizontalAlignment: Text.AlignHCenter
         text: stepper.value
-        font.pixelSize: 17
+        font.pixelSize: NelvoPosApp.typeTitleSmall
         font.bold: true
         color: stepper.enabled ? NelvoPosApp.onSurface : NelvoPosApp.disabledInk
     }

@@ -69,7 +69,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: true
                 text: tile.productName
-                font.pixelSize: 15
+                font.pixelSize: NelvoPosApp.typeBodyLarge
                 font.bold: true
                 elide: Text.ElideRight
             }
@@ -77,7 +77,7 @@ Rectangle {
                 objectName: "lineDetail"
                 Layout.fillWidth: true
                 text: tile.detail
-                font.pixelSize: 12
+                font.pixelSize: NelvoPosApp.typeCaption
                 color: NelvoPosApp.onSurfaceVariant
                 elide: Text.ElideRight
             }

@@ -57,7 +57,7 @@ PosDialogCard {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            font.pixelSize: 22
+            font.pixelSize: NelvoPosApp.typeHeadline
             font.bold: true
             text: dialog.phase === ReturnDialog.Returned ? "İade Kaydedildi"
                   : dialog.processing ? "Kart okunuyor…" : "İade için Kart Okutun"
@@ -157,7 +157,7 @@ PosDialogCard {
                     objectName: "returnStudent"
                     Layout.fillWidth: true
                     text: dialog.studentName
-                    font.pixelSize: 18
+                    font.pixelSize: NelvoPosApp.typeTitle
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -167,7 +167,7 @@ PosDialogCard {
                     Layout.fillWidth: true
                     text: dialog.classLine
                     color: NelvoPosApp.onSurfaceVariant
-                    font.pixelSize: 13
+                    font.pixelSize: NelvoPosApp.typeFootnote
                     elide: Text.ElideRight
                 }
             }
@@ -214,12 +214,12 @@ PosDialogCard {
                     border.color: NelvoPosApp.primary
                     Rectangle { x: 12; y: 5; width: 6; height: 5; radius: 2; color: NelvoPosApp.primary }
                 }
-                Label { text: "Güncel bakiye"; font.pixelSize: 14 }
+                Label { text: "Güncel bakiye"; font.pixelSize: NelvoPosApp.typeBody }
                 Item { Layout.fillWidth: true }
                 Label {
                     objectName: "returnBalance"
                     text: dialog.balanceText
-                    font.pixelSize: 16
+                    font.pixelSize: NelvoPosApp.typeSubtitle
                     font.bold: true
                     color: NelvoPosApp.primary
                 }
@@ -232,9 +232,9 @@ PosDialogCard {
             Layout.rightMargin: 18
             Layout.topMargin: 14
             Layout.bottomMargin: 8
-            Label { text: "Bugünkü ürünler"; font.bold: true; font.pixelSize: 14 }
+            Label { text: "Bugünkü ürünler"; font.bold: true; font.pixelSize: NelvoPosApp.typeBody }
             Item { Layout.fillWidth: true }
-            Label { text: "İade edilecekleri seçin"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: 13 }
+            Label { text: "İade edilecekleri seçin"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: NelvoPosApp.typeFootnote }
         }
 
         ListView {
@@ -296,11 +296,11 @@ PosDialogCard {
             spacing: 12
             ColumnLayout {
                 spacing: 0
-                Label { text: "İade tutarı"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: 13 }
+                Label { text: "İade tutarı"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: NelvoPosApp.typeFootnote }
                 Label {
                     objectName: "returnTotal"
                     text: Format.money(dialog.selectedTotal)
-                    font.pixelSize: 24
+                    font.pixelSize: NelvoPosApp.typeHeadlineLarge
                     font.bold: true
                     color: NelvoPosApp.onSurface
                 }

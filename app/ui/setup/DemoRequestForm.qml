@@ -49,7 +49,7 @@ PosDialogCard {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: "Kantin başvuru formu"; font.pixelSize: 22; font.bold: true }
+                        Label { text: "Kantin başvuru formu"; font.pixelSize: NelvoPosApp.typeHeadline; font.bold: true }
                         Label { text: "Okul yöneticisi veya kantin yetkilisi için."; color: NelvoPosApp.onSurfaceVariant }
                     }
                     ToolButton {
@@ -110,7 +110,7 @@ PosDialogCard {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         spacing: 4
-                        Label { text: "Telefon *"; font.pixelSize: 13; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
+                        Label { text: "Telefon *"; font.pixelSize: NelvoPosApp.typeFootnote; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
                         Rectangle {
                             Layout.fillWidth: true
                             Layout.preferredHeight: 48
@@ -127,7 +127,7 @@ PosDialogCard {
                                     Layout.fillHeight: true
                                     verticalAlignment: Text.AlignVCenter
                                     text: "+90"
-                                    font.pixelSize: 15
+                                    font.pixelSize: NelvoPosApp.typeBodyLarge
                                     font.weight: Font.DemiBold
                                 }
                                 Rectangle { Layout.preferredWidth: 1; Layout.fillHeight: true; Layout.topMargin: 10; Layout.bottomMargin: 10; color: NelvoPosApp.outline }
@@ -141,7 +141,7 @@ PosDialogCard {
                                     topPadding: 0
                                     bottomPadding: 0
                                     leftPadding: 0
-                                    font.pixelSize: 15
+                                    font.pixelSize: NelvoPosApp.typeBodyLarge
                                     placeholderText: "5xx xxx xx xx"
                                     placeholderTextColor: NelvoPosApp.placeholder
                                     inputMethodHints: Qt.ImhDialableCharactersOnly
@@ -166,7 +166,7 @@ PosDialogCard {
                             visible: (form.fieldErrors.phone || "") !== ""
                             text: form.fieldErrors.phone || ""
                             color: NelvoPosApp.error
-                            font.pixelSize: 12
+                            font.pixelSize: NelvoPosApp.typeCaption
                         }
                     }
                     PlacePicker {
@@ -257,7 +257,7 @@ PosDialogCard {
                     icon: "check"
                     tint: NelvoPosApp.primary
                 }
-                Label { Layout.alignment: Qt.AlignHCenter; text: "Başvurunuz alındı"; font.pixelSize: 22; font.bold: true }
+                Label { Layout.alignment: Qt.AlignHCenter; text: "Başvurunuz alındı"; font.pixelSize: NelvoPosApp.typeHeadline; font.bold: true }
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter

@@ -20,7 +20,7 @@ ColumnLayout {
     spacing: 4
     Label {
         text: field.label
-        font.pixelSize: 13
+        font.pixelSize: NelvoPosApp.typeFootnote
         font.weight: Font.DemiBold
         color: NelvoPosApp.onSurfaceVariant
     }
@@ -68,6 +68,6 @@ ColumnLayout {
         visible: field.problem !== ""
         text: field.problem
         color: NelvoPosApp.error
-        font.pixelSize: 12
+        font.pixelSize: NelvoPosApp.typeCaption
     }
 }

@@ -16,7 +16,7 @@ ColumnLayout {
     Label {
         Layout.fillWidth: true
         text: "Okul kantin\ndokunmatik POS"
-        font.pixelSize: 52
+        font.pixelSize: NelvoPosApp.typeHero
         font.weight: Font.ExtraBold
         lineHeight: 0.95
         color: NelvoPosApp.onPrimaryContainer
@@ -25,7 +25,7 @@ ColumnLayout {
     Label {
         Layout.fillWidth: true
         text: "Size verilen 6 haneli kodu bir kez girmeniz yeterli.\nCihaz tanımlandıktan sonra satış ekranı açılır; kod tekrar istenmez."
-        font.pixelSize: 16
+        font.pixelSize: NelvoPosApp.typeSubtitle
         color: NelvoPosApp.onSurfaceVariant
         wrapMode: Text.WordWrap
     }

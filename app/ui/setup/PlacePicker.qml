@@ -19,7 +19,7 @@ ColumnLayout {
     spacing: 4
     Label {
         text: picker.label
-        font.pixelSize: 13
+        font.pixelSize: NelvoPosApp.typeFootnote
         font.weight: Font.DemiBold
         color: NelvoPosApp.onSurfaceVariant
     }
@@ -75,6 +75,6 @@ ColumnLayout {
         visible: picker.problem !== ""
         text: picker.problem
         color: NelvoPosApp.error
-        font.pixelSize: 12
+        font.pixelSize: NelvoPosApp.typeCaption
     }
 }

@@ -110,7 +110,7 @@ Item {
             Label {
                 Layout.fillWidth: true
                 text: "Cihaz kurulumu"
-                font.pixelSize: 26
+                font.pixelSize: NelvoPosApp.typeDisplaySmall
                 font.bold: true
                 color: NelvoPosApp.onPrimaryContainer
             }
@@ -123,7 +123,7 @@ Item {
             Label {
                 text: "Kurulum kodu"
                 color: codeField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.onSurfaceVariant
-                font.pixelSize: 13
+                font.pixelSize: NelvoPosApp.typeFootnote
             }
             TextField {
                 id: codeField
@@ -137,12 +137,12 @@ Item {
                     anchors.centerIn: parent
                     visible: codeField.text === ""
                     text: "••••••"
-                    font.pixelSize: 28
+                    font.pixelSize: NelvoPosApp.typeDisplay
                     font.letterSpacing: 10
                     color: NelvoPosApp.outline
                 }
                 horizontalAlignment: TextInput.AlignHCenter
-                font.pixelSize: 28
+                font.pixelSize: NelvoPosApp.typeDisplay
                 font.bold: true
                 font.letterSpacing: 10
                 inputMethodHints: Qt.ImhDigitsOnly

@@ -40,14 +40,14 @@ Rectangle {
                 objectName: "lineName"
                 Layout.fillWidth: true
                 text: line.name
-                font.pixelSize: 15
+                font.pixelSize: NelvoPosApp.typeBodyLarge
                 font.bold: true
                 color: NelvoPosApp.onCart
                 elide: Text.ElideRight
             }
             Label {
                 text: line.priceText
-                font.pixelSize: 13
+                font.pixelSize: NelvoPosApp.typeFootnote
                 color: NelvoPosApp.onCartMuted
             }
         }
@@ -63,7 +63,7 @@ Rectangle {
             Layout.minimumWidth: 28
             horizontalAlignment: Text.AlignHCenter
             text: line.quantity
-            font.pixelSize: 17
+            font.pixelSize: NelvoPosApp.typeTitleSmall
             font.bold: true
             color: NelvoPosApp.onCart
         }

@@ -33,7 +33,7 @@ Rectangle {
         text: panel.posState.itemCount !== 0 ? panel.posState.itemCount + " ürün"
                                              : "Henüz ürün yok"
         color: NelvoPosApp.onCartMuted
-        font.pixelSize: 14
+        font.pixelSize: NelvoPosApp.typeBody
         elide: Text.ElideRight
     }
 
@@ -58,7 +58,7 @@ Rectangle {
             Label {
                 Layout.fillWidth: !panel.compact
                 text: "Sepet"
-                font.pixelSize: panel.compact ? 18 : 22
+                font.pixelSize: panel.compact ? NelvoPosApp.typeTitle : NelvoPosApp.typeHeadline
                 font.bold: true
                 color: NelvoPosApp.onCart
                 Accessible.role: Accessible.Heading
@@ -78,7 +78,7 @@ Rectangle {
                 focusPolicy: Qt.NoFocus
                 enabled: panel.hasLines
                 font.capitalization: Font.MixedCase
-                font.pixelSize: 15
+                font.pixelSize: NelvoPosApp.typeBodyLarge
                 implicitHeight: 44
                 Accessible.name: text
                 contentItem: Label {
@@ -182,14 +182,14 @@ Rectangle {
                     Layout.fillWidth: true
                     text: "Ara toplam " + Format.money(panel.posState.subtotal)
                     color: NelvoPosApp.onCart
-                    font.pixelSize: 13
+                    font.pixelSize: NelvoPosApp.typeFootnote
                     elide: Text.ElideRight
                 }
                 Label {
                     text: "İndirim"
                     visible: !column.subtotalInDiscountRow
                     color: NelvoPosApp.onCart
-                    font.pixelSize: 15
+                    font.pixelSize: NelvoPosApp.typeBodyLarge
                 }
                 Label {
                     objectName: "discountDetail"
@@ -197,7 +197,7 @@ Rectangle {
                     text: column.subtotalInDiscountRow ? "İndirim " + panel.discountDetail()
                                                        : panel.discountDetail()
                     color: NelvoPosApp.onCartMuted
-                    font.pixelSize: 12
+                    font.pixelSize: NelvoPosApp.typeCaption
                     elide: Text.ElideRight
                 }
             }
@@ -205,7 +205,7 @@ Rectangle {
                 objectName: "discountAmount"
                 text: "- " + Format.money(panel.posState.discountAmount)
                 color: NelvoPosApp.onCartDiscount
-                font.pixelSize: 15
+                font.pixelSize: NelvoPosApp.typeBodyLarge
                 font.weight: Font.DemiBold
             }
             RoundIconButton {
@@ -232,7 +232,7 @@ Rectangle {
             Layout.fillWidth: true
             text: "Satış gönderiliyor…"
             color: NelvoPosApp.onCart
-            font.pixelSize: 14
+            font.pixelSize: NelvoPosApp.typeBody
             font.weight: Font.DemiBold
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -310,7 +310,7 @@ Rectangle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: NelvoPosApp.onCart
-                        font.pixelSize: 13
+                        font.pixelSize: NelvoPosApp.typeFootnote
                         // A narrow row takes a smaller type before it cuts the word.
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 11

@@ -52,7 +52,7 @@ Rectangle {
             Layout.maximumWidth: Math.min(520, banner.maxWidth) - 36 - 34
             text: banner.message
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: NelvoPosApp.typeBodyLarge
             font.weight: Font.DemiBold
             color: banner.error ? NelvoPosApp.error : NelvoPosApp.onSuccessContainer
             Accessible.ignored: true

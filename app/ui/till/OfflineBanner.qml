@@ -25,7 +25,7 @@ Rectangle {
         text: "Sunucuya bağlanılamadı. Bağlantı gelince oturum otomatik doğrulanır."
         wrapMode: Text.Wrap
         color: NelvoPosApp.onAmberContainer
-        font.pixelSize: compact ? 13 : 15
+        font.pixelSize: compact ? NelvoPosApp.typeFootnote : NelvoPosApp.typeBodyLarge
         font.weight: Font.DemiBold
         Accessible.ignored: true
     }

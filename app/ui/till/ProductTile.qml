@@ -91,7 +91,7 @@ AbstractButton {
                     anchors.centerIn: parent
                     text: tile.priceText
                     color: NelvoPosApp.paper
-                    font.pixelSize: 13
+                    font.pixelSize: NelvoPosApp.typeFootnote
                     font.bold: true
                     Accessible.ignored: true
                 }
@@ -111,7 +111,7 @@ AbstractButton {
                 objectName: "productName"
                 Layout.fillWidth: true
                 text: tile.name
-                font.pixelSize: 14
+                font.pixelSize: NelvoPosApp.typeBody
                 font.bold: true
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -124,7 +124,7 @@ AbstractButton {
             Label {
                 objectName: "stockLine"
                 text: "Stok " + tile.stock
-                font.pixelSize: 12
+                font.pixelSize: NelvoPosApp.typeCaption
                 color: tile.lowStock ? NelvoPosApp.error : NelvoPosApp.onSurfaceVariant
                 Accessible.ignored: true
             }

@@ -51,7 +51,7 @@ Rectangle {
                     id: heading
                     anchors.centerIn: parent
                     text: "Hızlı Satış"
-                    font.pixelSize: 17
+                    font.pixelSize: NelvoPosApp.typeTitleSmall
                     font.bold: true
                     color: NelvoPosApp.onPrimaryContainer
                     Accessible.ignored: true
@@ -65,7 +65,7 @@ Rectangle {
                 Layout.preferredHeight: 48
                 placeholderText: "Ürün adı veya barkod ara…"
                 placeholderTextColor: NelvoPosApp.placeholder
-                font.pixelSize: 15
+                font.pixelSize: NelvoPosApp.typeBodyLarge
                 leftPadding: 42
                 rightPadding: 12
                 topPadding: 0
@@ -195,7 +195,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: NelvoPosApp.onSurfaceVariant
-                font.pixelSize: 15
+                font.pixelSize: NelvoPosApp.typeBodyLarge
                 text: panel.posState.searchQuery.trim() !== ""
                       ? "Ürün bulunamadı."
                       : panel.posState.favoritesLoaded

@@ -97,7 +97,7 @@ ColumnLayout {
             width: Math.min(implicitWidth, parent.width - 28)
             text: bar.name
             elide: Text.ElideRight
-            font.pixelSize: 15
+            font.pixelSize: NelvoPosApp.typeBodyLarge
             font.weight: Font.DemiBold
             color: NelvoPosApp.onSurface
             Accessible.ignored: true
@@ -163,7 +163,7 @@ ColumnLayout {
             Layout.alignment: Qt.AlignVCenter
             Binding on leftPadding { when: bar.compact; value: 12 }
             Binding on rightPadding { when: bar.compact; value: 12 }
-            font.pixelSize: 15
+            font.pixelSize: NelvoPosApp.typeBodyLarge
             font.weight: Font.DemiBold
             Accessible.name: text
             onClicked: bar.returnRequested()
@@ -178,7 +178,7 @@ ColumnLayout {
             Layout.alignment: Qt.AlignVCenter
             leftPadding: bar.compact ? 14 : 20
             rightPadding: bar.compact ? 14 : 20
-            font.pixelSize: 15
+            font.pixelSize: NelvoPosApp.typeBodyLarge
             Accessible.name: text
             onClicked: bar.catalogRequested()
         }

@@ -17,7 +17,7 @@ RowLayout {
         Layout.fillWidth: true
         text: row.label
         color: NelvoPosApp.onCart
-        font.pixelSize: row.bold ? (row.compact ? 17 : 19) : (row.compact ? 14 : 15)
+        font.pixelSize: row.bold ? (row.compact ? NelvoPosApp.typeTitleSmall : NelvoPosApp.typeTitleLarge) : (row.compact ? NelvoPosApp.typeBody : NelvoPosApp.typeBodyLarge)
         font.bold: row.bold
     }
     Label {
@@ -25,7 +25,7 @@ RowLayout {
         objectName: "value"
         text: row.value
         color: NelvoPosApp.onCart
-        font.pixelSize: row.bold ? (row.compact ? 21 : 24) : (row.compact ? 14 : 15)
+        font.pixelSize: row.bold ? (row.compact ? NelvoPosApp.typeHeadlineMedium : NelvoPosApp.typeHeadlineLarge) : (row.compact ? NelvoPosApp.typeBody : NelvoPosApp.typeBodyLarge)
         font.bold: row.bold
     }
 }
