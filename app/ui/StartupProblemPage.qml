@@ -30,7 +30,7 @@ Item {
             width: Math.min(480, parent.width)
             height: column.implicitHeight + 56
             anchors.centerIn: parent
-            radius: 24
+            radius: NelvoPosApp.radiusSheet
             color: NelvoPosApp.paper
             border.color: NelvoPosApp.cardEdge
 

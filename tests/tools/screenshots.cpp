@@ -275,9 +275,11 @@ int main(int argc, char** argv) {
         RefusedCashSales(settings).add(refused, QStringLiteral("Bu satış daha önce iptal edilmiş."));
         QCoro::waitFor(state->refreshPendingCashCount());
     };
+    // The held answers go out, and the session takes them in before the next picture.
     const auto answerAgain = [&] {
         server.setHolding(false);
         server.releaseHeld();
+        QCoro::waitFor(paired.checkSession());
     };
     ok &= shoot(folder, QStringLiteral("sales-pending-pills-1366x768"), {1366, 768}, pendingAndRefused);
     answerAgain();

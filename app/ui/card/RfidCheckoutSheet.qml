@@ -61,7 +61,7 @@ PosDialogCard {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: chipRow.implicitWidth + 28
             implicitHeight: 36
-            radius: 18
+            radius: NelvoPosApp.cardRadius
             color: NelvoPosApp.stripFill
             Accessible.role: Accessible.StaticText
             Accessible.name: dialog.statusText
@@ -72,7 +72,7 @@ PosDialogCard {
                 Rectangle {
                     implicitWidth: 10
                     implicitHeight: 10
-                    radius: 5
+                    radius: NelvoPosApp.radiusDot
                     color: dialog.processing ? NelvoPosApp.busy : NelvoPosApp.success
                 }
                 Label {

@@ -25,7 +25,7 @@ Rectangle {
     visible: !pooled && (!GridView.view || (y + height > GridView.view.contentY
                                             && y < GridView.view.contentY + GridView.view.height))
 
-    radius: 14
+    radius: NelvoPosApp.tileRadius
     color: NelvoPosApp.paper
     border.width: 1
     border.color: NelvoPosApp.outline

@@ -47,7 +47,7 @@ Popup {
 
     background: Rectangle {
         color: NelvoPosApp.paper
-        radius: 24
+        radius: NelvoPosApp.radiusSheet
         transform: Translate { y: drag.offset }
         // Square at the bottom edge: only the top corners are round.
         Rectangle {
@@ -106,7 +106,7 @@ Popup {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 44
                 implicitHeight: 5
-                radius: 3
+                radius: NelvoPosApp.radiusHandle
                 color: NelvoPosApp.outline
             }
 
@@ -162,7 +162,7 @@ Popup {
                 Accessible.role: Accessible.EditableText
                 Accessible.name: "Katalogda ara"
                 background: Rectangle {
-                    radius: 10
+                    radius: NelvoPosApp.radiusControl
                     color: NelvoPosApp.paper
                     border.width: search.activeFocus ? 2 : 1
                     border.color: search.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline

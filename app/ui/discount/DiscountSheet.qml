@@ -62,7 +62,7 @@ PosDialogCard {
             visible: dialog.valueError !== ""
             Layout.fillWidth: true
             implicitHeight: errorText.implicitHeight + 20
-            radius: 10
+            radius: NelvoPosApp.radiusControl
             color: NelvoPosApp.errorContainer
             border.width: 1
             border.color: NelvoPosApp.tint(NelvoPosApp.error, 0.3)
@@ -127,7 +127,7 @@ PosDialogCard {
             Accessible.role: Accessible.EditableText
             Accessible.name: dialog.type === Discount.Percent ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
             background: Rectangle {
-                radius: 12
+                radius: NelvoPosApp.radiusField
                 color: NelvoPosApp.paper
                 border.width: valueField.activeFocus ? 2 : 1
                 border.color: valueField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
@@ -169,7 +169,7 @@ PosDialogCard {
             Accessible.role: Accessible.EditableText
             Accessible.name: "Not (isteğe bağlı)"
             background: Rectangle {
-                radius: 12
+                radius: NelvoPosApp.radiusField
                 color: NelvoPosApp.paper
                 border.width: noteField.activeFocus ? 2 : 1
                 border.color: noteField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline

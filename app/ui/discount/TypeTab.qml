@@ -20,7 +20,7 @@ AbstractButton {
     Accessible.onPressAction: tab.clicked()
 
     background: Rectangle {
-        radius: 12
+        radius: NelvoPosApp.radiusField
         color: tab.selected ? NelvoPosApp.primary : NelvoPosApp.paper
         border.width: tab.selected ? 0 : 1.5
         border.color: NelvoPosApp.outline

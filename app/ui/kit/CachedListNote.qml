@@ -6,7 +6,7 @@ import NelvoPos
 Rectangle {
     objectName: "cachedListNote"
     implicitHeight: note.implicitHeight + 16
-    radius: 10
+    radius: NelvoPosApp.radiusControl
     color: NelvoPosApp.amberContainer
     border.width: 1
     border.color: NelvoPosApp.amberEdge

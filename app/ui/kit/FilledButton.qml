@@ -31,7 +31,7 @@ Button {
         elide: Text.ElideRight
     }
     background: Rectangle {
-        radius: 10
+        radius: NelvoPosApp.radiusControl
         color: !button.enabled ? NelvoPosApp.disabledFill : button.down ? Qt.darker(button.fill, 1.2) : button.fill
     }
 }

@@ -17,7 +17,7 @@ Button {
     implicitHeight: Math.max(NelvoPosApp.minTouchSize, implicitContentHeight + topPadding + bottomPadding)
     Material.foreground: NelvoPosApp.primary
     background: Rectangle {
-        radius: 8
+        radius: NelvoPosApp.radiusButtonSmall
         color: button.down ? NelvoPosApp.primaryPressed : "transparent"
         border.width: 1
         border.color: button.enabled ? NelvoPosApp.outline : NelvoPosApp.disabledEdge

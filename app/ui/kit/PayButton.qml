@@ -21,7 +21,7 @@ AbstractButton {
     Accessible.name: text
 
     background: Rectangle {
-        radius: 14
+        radius: NelvoPosApp.tileRadius
         color: button.down ? Qt.darker(button.fill, 1.12) : button.fill
         BusyIndicator {
             objectName: "payBusy"

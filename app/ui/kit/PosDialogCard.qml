@@ -31,13 +31,13 @@ Item {
         anchors.leftMargin: -1
         anchors.rightMargin: -1
         anchors.bottomMargin: -3
-        radius: 20
+        radius: NelvoPosApp.radiusDialog
         color: NelvoPosApp.dialogShadow
     }
     Rectangle {
         id: surface
         anchors.fill: parent
-        radius: 18
+        radius: NelvoPosApp.cardRadius
         color: NelvoPosApp.paper
         clip: true
 

@@ -11,7 +11,7 @@ Rectangle {
     readonly property alias valueText: valueLabel.text
 
     implicitHeight: column.implicitHeight + 24
-    radius: 14
+    radius: NelvoPosApp.tileRadius
     color: NelvoPosApp.stripFill
     border.width: 1
     border.color: NelvoPosApp.statEdge

@@ -43,7 +43,7 @@ AbstractButton {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
         height: 32
-        radius: 16
+        radius: NelvoPosApp.radiusPill
         color: pill.down ? Qt.darker(pill.fill, 1.08) : pill.fill
         border.width: 1
         border.color: pill.edge

@@ -103,6 +103,16 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(int typeDisplaySmall READ typeDisplaySmall CONSTANT)
     Q_PROPERTY(int typeDisplay READ typeDisplay CONSTANT)
     Q_PROPERTY(int typeHero READ typeHero CONSTANT)
+    Q_PROPERTY(int radiusMark READ radiusMark CONSTANT)
+    Q_PROPERTY(int radiusHandle READ radiusHandle CONSTANT)
+    Q_PROPERTY(int radiusDot READ radiusDot CONSTANT)
+    Q_PROPERTY(int radiusStatus READ radiusStatus CONSTANT)
+    Q_PROPERTY(int radiusButtonSmall READ radiusButtonSmall CONSTANT)
+    Q_PROPERTY(int radiusControl READ radiusControl CONSTANT)
+    Q_PROPERTY(int radiusField READ radiusField CONSTANT)
+    Q_PROPERTY(int radiusPill READ radiusPill CONSTANT)
+    Q_PROPERTY(int radiusDialog READ radiusDialog CONSTANT)
+    Q_PROPERTY(int radiusSheet READ radiusSheet CONSTANT)
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(int tileRadius READ tileRadius CONSTANT)
     Q_PROPERTY(int gap READ gap CONSTANT)
@@ -231,6 +241,18 @@ public:
     int typeDisplaySmall() const { return 26; }
     int typeDisplay() const { return 28; }
     int typeHero() const { return 52; }
+    // Corner radii: marks and handles, dots, buttons and fields, tiles (tileRadius), pills,
+    // cards (cardRadius), dialogs and sheets.
+    int radiusMark() const { return 2; }
+    int radiusHandle() const { return 3; }
+    int radiusDot() const { return 5; }
+    int radiusStatus() const { return 7; }
+    int radiusButtonSmall() const { return 8; }
+    int radiusControl() const { return 10; }
+    int radiusField() const { return 12; }
+    int radiusPill() const { return 16; }
+    int radiusDialog() const { return 20; }
+    int radiusSheet() const { return 24; }
     int cardRadius() const { return 18; }
     int tileRadius() const { return 14; }
     int gap() const { return 12; }

@@ -41,7 +41,7 @@ PosDialogCard {
         visible: !ListView.view || (y + height > ListView.view.contentY
                                     && y < ListView.view.contentY + ListView.view.height)
         implicitHeight: rowColumn.implicitHeight + 16
-        radius: 10
+        radius: NelvoPosApp.radiusControl
         color: refused ? NelvoPosApp.errorContainer : NelvoPosApp.fieldFill
         border.width: 1
         border.color: refused ? NelvoPosApp.tint(NelvoPosApp.error, 0.25) : NelvoPosApp.rowEdge

@@ -24,7 +24,7 @@ Rectangle {
     // Scrolled out of the list: not drawn, and not reported to screen readers as showing.
     visible: !ListView.view || (y + height > ListView.view.contentY
                                 && y < ListView.view.contentY + ListView.view.height)
-    radius: 14
+    radius: NelvoPosApp.tileRadius
     color: selected ? NelvoPosApp.selectedFill : NelvoPosApp.paper
     border.width: selected ? 2 : 1
     border.color: selected ? NelvoPosApp.primary : NelvoPosApp.outline

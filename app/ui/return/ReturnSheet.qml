@@ -137,13 +137,13 @@ PosDialogCard {
             Rectangle {
                 implicitWidth: 44
                 implicitHeight: 44
-                radius: 12
+                radius: NelvoPosApp.radiusField
                 color: NelvoPosApp.primaryContainer
                 Rectangle { // a card
                     anchors.centerIn: parent
                     width: 24
                     height: 17
-                    radius: 3
+                    radius: NelvoPosApp.radiusHandle
                     color: "transparent"
                     border.width: 2
                     border.color: NelvoPosApp.primary
@@ -199,7 +199,7 @@ PosDialogCard {
             Layout.leftMargin: 18
             Layout.rightMargin: 18
             implicitHeight: 46
-            radius: 12
+            radius: NelvoPosApp.radiusField
             color: NelvoPosApp.stripFill
             RowLayout {
                 anchors.fill: parent
@@ -208,11 +208,11 @@ PosDialogCard {
                 Rectangle { // a wallet
                     implicitWidth: 20
                     implicitHeight: 15
-                    radius: 3
+                    radius: NelvoPosApp.radiusHandle
                     color: "transparent"
                     border.width: 2
                     border.color: NelvoPosApp.primary
-                    Rectangle { x: 12; y: 5; width: 6; height: 5; radius: 2; color: NelvoPosApp.primary }
+                    Rectangle { x: 12; y: 5; width: 6; height: 5; radius: NelvoPosApp.radiusMark; color: NelvoPosApp.primary }
                 }
                 Label { text: "Güncel bakiye"; font.pixelSize: NelvoPosApp.typeBody }
                 Item { Layout.fillWidth: true }
@@ -265,7 +265,7 @@ PosDialogCard {
             Layout.fillHeight: true
             Layout.leftMargin: 18
             Layout.rightMargin: 18
-            radius: 14
+            radius: NelvoPosApp.tileRadius
             color: "transparent"
             border.width: 1
             border.color: NelvoPosApp.listEdge

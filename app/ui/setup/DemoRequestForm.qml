@@ -114,7 +114,7 @@ PosDialogCard {
                         Rectangle {
                             Layout.fillWidth: true
                             Layout.preferredHeight: 48
-                            radius: 10
+                            radius: NelvoPosApp.radiusControl
                             border.width: phoneInput.activeFocus ? 2 : 1
                             border.color: (form.fieldErrors.phone || "") !== "" ? NelvoPosApp.error
                                           : phoneInput.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline

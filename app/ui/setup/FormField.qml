@@ -36,7 +36,7 @@ ColumnLayout {
         rightPadding: 12
         topPadding: 13
         background: Rectangle {
-            radius: 10
+            radius: NelvoPosApp.radiusControl
             border.width: input.activeFocus ? 2 : 1
             border.color: field.problem !== "" ? NelvoPosApp.error
                           : input.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline

@@ -39,7 +39,7 @@ ColumnLayout {
             color: box.enabled ? NelvoPosApp.onSurface : NelvoPosApp.onSurfaceVariant
         }
         background: Rectangle {
-            radius: 10
+            radius: NelvoPosApp.radiusControl
             color: NelvoPosApp.paper
             border.width: box.activeFocus || box.popup.visible ? 2 : 1
             border.color: picker.problem !== "" ? NelvoPosApp.error
@@ -64,7 +64,7 @@ ColumnLayout {
                 ScrollIndicator.vertical: ScrollIndicator { active: true }
             }
             background: Rectangle {
-                radius: 10
+                radius: NelvoPosApp.radiusControl
                 color: NelvoPosApp.paper
                 border.width: 1
                 border.color: NelvoPosApp.outline

@@ -88,7 +88,7 @@ Item {
         anchors.centerIn: parent
         implicitHeight: cardColumn.implicitHeight + 56
         height: implicitHeight
-        radius: 24
+        radius: NelvoPosApp.radiusSheet
         color: NelvoPosApp.paper
         border.color: NelvoPosApp.cardEdge
 
@@ -149,7 +149,7 @@ Item {
                 topInset: 0
                 bottomInset: 0
                 background: Rectangle {
-                    radius: 10
+                    radius: NelvoPosApp.radiusControl
                     color: NelvoPosApp.paper
                     border.width: codeField.activeFocus ? 2 : 1
                     border.color: codeField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline

@@ -22,7 +22,7 @@ Rectangle {
     // Scrolled out of the list: not drawn, and not reported to screen readers as showing.
     visible: !ListView.view || (y + height > ListView.view.contentY
                                 && y < ListView.view.contentY + ListView.view.height)
-    radius: 12
+    radius: NelvoPosApp.radiusField
     color: NelvoPosApp.cartLine
     border.width: 1
     border.color: NelvoPosApp.cartLine

@@ -288,7 +288,7 @@ Rectangle {
                 Accessible.name: text
                 onClicked: panel.discountRequested()
                 background: Rectangle {
-                    radius: 14
+                    radius: NelvoPosApp.tileRadius
                     color: panel.posState.discountActive ? NelvoPosApp.onCartFill
                            : discountButton.down ? NelvoPosApp.cartLine : "transparent"
                     border.width: 1.5

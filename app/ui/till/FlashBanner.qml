@@ -18,7 +18,7 @@ Rectangle {
     width: Math.min(520, maxWidth, implicitWidth)
     implicitWidth: row.implicitWidth + 36
     implicitHeight: Math.max(52, row.implicitHeight + 24)
-    radius: 14
+    radius: NelvoPosApp.tileRadius
     color: error ? NelvoPosApp.errorContainer : NelvoPosApp.successContainer
     border.width: 1
     border.color: error ? NelvoPosApp.errorEdge : NelvoPosApp.successEdge

@@ -9,7 +9,7 @@ Rectangle {
     // Smaller type on a narrow window: one line, and the height goes to the cart.
     property bool compact: false
     implicitHeight: text.implicitHeight + (compact ? 14 : 20)
-    radius: 12
+    radius: NelvoPosApp.radiusField
     color: NelvoPosApp.amberContainer
     border.width: 1
     border.color: NelvoPosApp.amberEdge

@@ -43,7 +43,7 @@ Rectangle {
                 objectName: "quickSaleHeading"
                 implicitWidth: heading.implicitWidth + 24
                 implicitHeight: 44
-                radius: 10
+                radius: NelvoPosApp.radiusControl
                 color: NelvoPosApp.primaryContainer
                 Accessible.role: Accessible.Heading
                 Accessible.name: heading.text
@@ -80,7 +80,7 @@ Rectangle {
                 Accessible.name: "Ürün ara"
 
                 background: Rectangle {
-                    radius: 12
+                    radius: NelvoPosApp.radiusField
                     color: NelvoPosApp.fieldFill
                     border.width: search.activeFocus ? 2 : 1
                     border.color: search.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline

@@ -85,7 +85,7 @@ ColumnLayout {
         Layout.preferredWidth: Math.min(260, nameLabel.implicitWidth + 28)
         Layout.maximumWidth: Layout.preferredWidth
         implicitHeight: 40
-        radius: 20
+        radius: NelvoPosApp.radiusDialog
         color: NelvoPosApp.paper
         border.width: 1
         border.color: NelvoPosApp.pillEdge
@@ -127,7 +127,7 @@ ColumnLayout {
             Layout.alignment: Qt.AlignVCenter
             implicitWidth: 14
             implicitHeight: 14
-            radius: 7
+            radius: NelvoPosApp.radiusStatus
             color: bar.online ? NelvoPosApp.success : NelvoPosApp.error
             border.width: 3
             border.color: NelvoPosApp.tint(color, 0.25)
