@@ -74,12 +74,6 @@ QColor NelvoPosApp::primaryContainer() const {
 QColor NelvoPosApp::onPrimaryContainer() const {
     return tone(0.12);
 }
-QColor NelvoPosApp::surface() const {
-    return tone(0.985, 0.2);
-}
-QColor NelvoPosApp::surfaceVariant() const {
-    return tone(0.93, 0.15);
-}
 QColor NelvoPosApp::onSurface() const {
     return tone(0.10, 0.1);
 }

@@ -18,13 +18,10 @@ class NelvoPosApp : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QColor brand READ brand CONSTANT)
     Q_PROPERTY(QColor primary READ primary CONSTANT)
     Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
     Q_PROPERTY(QColor primaryContainer READ primaryContainer CONSTANT)
     Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer CONSTANT)
-    Q_PROPERTY(QColor surface READ surface CONSTANT)
-    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant CONSTANT)
     Q_PROPERTY(QColor onSurface READ onSurface CONSTANT)
     Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant CONSTANT)
     Q_PROPERTY(QColor outline READ outline CONSTANT)
@@ -115,8 +112,6 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(int radiusSheet READ radiusSheet CONSTANT)
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(int tileRadius READ tileRadius CONSTANT)
-    Q_PROPERTY(int gap READ gap CONSTANT)
-    Q_PROPERTY(QFont font READ font CONSTANT)
 
 public:
     static constexpr QRgb kBrand = 0xFF0F6B4C;
@@ -143,8 +138,6 @@ public:
     QColor onPrimary() const;
     QColor primaryContainer() const;
     QColor onPrimaryContainer() const;
-    QColor surface() const;
-    QColor surfaceVariant() const;
     QColor onSurface() const;
     QColor onSurfaceVariant() const;
     QColor outline() const;
@@ -255,8 +248,6 @@ public:
     int radiusSheet() const { return 24; }
     int cardRadius() const { return 18; }
     int tileRadius() const { return 14; }
-    int gap() const { return 12; }
-    QFont font() const { return appFont(); }
 
     // Every foreground the screens draw on a background, with the contrast it needs: 4.5 for
     // text, 3 for large text and for the edges and fills that make a control stand out.
