@@ -22,5 +22,8 @@ ln -s "$(cd "$(dirname "$1")" && pwd)/deploy" "$scratch/deploy"
 # Reports the window as Win32 sees it; static, so it needs no DLLs beside it.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -municode -static -DUNICODE -D_UNICODE \
   "$here/window_probe.cpp" -o "$scratch/window_probe.exe" -ldwmapi
-exec xvfb-run -a -s "-screen 0 1600x900x24" /usr/bin/python3 "$here/windows_app.py" "$1" "$2" "$3" \
-  "$scratch" "$scratch/window_probe.exe" "$scratch/NelvoPOS-newer.msi" "$newer"
+# Not exec'd: the scratch folder (a whole Wine prefix) goes when this script ends.
+code=0
+xvfb-run -a -s "-screen 0 1600x900x24" /usr/bin/python3 "$here/windows_app.py" "$1" "$2" "$3" \
+  "$scratch" "$scratch/window_probe.exe" "$scratch/NelvoPOS-newer.msi" "$newer" || code=$?
+exit $code

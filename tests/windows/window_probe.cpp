@@ -62,7 +62,7 @@ int wmain(int argc, wchar_t** argv) {
                 report(window);
                 return 0;
             }
-            Sleep(1);
+            Sleep(10);
         }
     }
     std::fputs("usage: window_probe first|now\n", stderr);

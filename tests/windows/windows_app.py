@@ -98,7 +98,11 @@ class Terminal:
         self.proc = subprocess.Popen(["wine", os.path.join(install_dir(), "nelvo_pos.exe")],
                                      cwd=install_dir(), env=ENV, stdout=self.log,
                                      stderr=subprocess.STDOUT)
-        self.first_seen = probe_fields(watcher.communicate(timeout=60)[0])
+        try:
+            self.first_seen = probe_fields(watcher.communicate(timeout=60)[0])
+        except subprocess.TimeoutExpired:
+            watcher.kill()
+            raise AssertionError("the window was never shown")
         self.window = wait_for("the window", self._window)
         self.shown_after = time.monotonic() - self.started
         geometry = dict(line.split("=") for line in
@@ -256,11 +260,16 @@ def main():
     check(sales == len(before) + 2, "%d cash sales where %d were sold" % (sales, len(before) + 2))
     BACKEND.stop()
 
-    # A newer build replaces the installed one: one product, the newer version.
+    # A newer build replaces the installed one: one product, the newer version, and the user's
+    # data as it was.
+    check(data_dir() is not None, "no user data folder")
+    data_before = folder_bytes(data_dir())
     done = wine("msiexec", "/i", NEWER_MSI, "/qn", timeout=300)
     check(done.returncode == 0, "msiexec /i (newer): %d %s" % (done.returncode, done.stderr))
     versions = installed_versions()
     check(versions == [NEWER_VERSION], "installed after the newer build: %s" % versions)
+    check(data_dir() is not None and folder_bytes(data_dir()) == data_before,
+          "the upgrade changed the user's data folder")
 
     # The module missing: the host says so, shows no window and ends with 1.
     module = os.path.join(install_dir(), "data", "app.so")
