@@ -116,7 +116,7 @@ const PosProduct* PosState::findProduct(qint64 productId) const {
 void PosState::startToggleFavorite(qint64 productId) {
     const PosProduct* product = productIn(m_catalog, productId);
     if (!product)
-        product = findProduct(productId);
+        product = productIn(m_favorites, productId);
     if (product)
         runDetached(toggleFavorite(*product));
 }

@@ -91,9 +91,7 @@ class Terminal:
     def __init__(self, log_name):
         self.log = open(os.path.join(SCRATCH, log_name), "w")
         # Watches from before the start how the window is when it first becomes visible.
-        watcher = subprocess.Popen(["wine", PROBE, "first"], env=ENV, stdout=subprocess.PIPE,
-                                   text=True)
-        check(watcher.stdout.readline().strip() == "watching", "the window probe did not start")
+        watcher = watch_for_window()
         self.started = time.monotonic()
         self.proc = subprocess.Popen(["wine", os.path.join(install_dir(), "nelvo_pos.exe")],
                                      cwd=install_dir(), env=ENV, stdout=self.log,
@@ -185,6 +183,14 @@ def probe_fields(line):
     return dict(field.split("=") for field in line.split())
 
 
+def watch_for_window():
+    """window_probe watching, from now on, for the window to become visible."""
+    watcher = subprocess.Popen(["wine", PROBE, "first"], env=ENV, stdout=subprocess.PIPE,
+                               text=True)
+    check(watcher.stdout.readline().strip() == "watching", "the window probe did not start")
+    return watcher
+
+
 def probe_now():
     done = wine(PROBE, "now", timeout=60)
     check(done.returncode == 0, "window_probe: no window")
@@ -274,9 +280,7 @@ def main():
     # The module missing: the host says so, shows no window and ends with 1.
     module = os.path.join(install_dir(), "data", "app.so")
     shutil.move(module, module + ".away")
-    watcher = subprocess.Popen(["wine", PROBE, "first"], env=ENV, stdout=subprocess.PIPE,
-                               text=True)
-    check(watcher.stdout.readline().strip() == "watching", "the window probe did not start")
+    watcher = watch_for_window()
     missing = wine(os.path.join(install_dir(), "nelvo_pos.exe"), cwd=install_dir(), timeout=60)
     watcher.kill()
     shown = watcher.communicate()[0]
