@@ -1,80 +1,32 @@
 #include "pos_state.h"
 
-#include "core/data_error.h"
 #include "core/detached.h"
-#include "product_search.h"
-#include "session/auth_state.h"
 #include "session/qml_task.h"
 
-#include <QTimer>
+#include <QPointer>
 
 namespace nelvo {
 
 PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent)
     , m_api(api)
-    , m_queue(settings)
-    , m_refused(settings)
-    , m_cache(options.listCachePath)
-    , m_flashTimer(new QTimer(this))
-    , m_options(options)
-    , m_favoritesModel(new ProductListModel(this))
-    , m_visibleFavoritesModel(
-          new ProductFilterModel(m_favoritesModel, ProductFilterModel::Query::Trimmed, this))
-    , m_favoriteCategoriesModel(new CategoryListModel(this))
-    , m_cartModel(new CartModel(m_cart, this))
-    , m_catalogModel(new ProductListModel(this))
-    , m_catalogCategoriesModel(new CategoryListModel(this)) {
-    m_flashTimer->setSingleShot(true);
-    connect(m_flashTimer, &QTimer::timeout, this, [this] {
-        // Only the banner this timer was started for is cleared.
-        const QString shown = m_flashTimer->property("text").toString();
-        if (m_message == shown) {
-            m_message.reset();
-            m_messageIsError = false;
-            emit changed();
-        }
-    });
+    , m_banner(options.flash)
+    , m_cart(m_banner)
+    , m_cashQueue(api, settings, m_banner)
+    , m_lists(api, m_banner, m_cashQueue, options.listCachePath)
+    , m_desk(api, m_cart, m_lists, m_cashQueue, m_banner) {
+    // One change signal for the views, whichever part changed.
+    connect(&m_banner, &Banner::changed, this, &PosState::changed);
+    connect(&m_cart, &Cart::changed, this, &PosState::changed);
+    connect(&m_cashQueue, &CashQueueSender::changed, this, &PosState::changed);
+    connect(&m_lists, &CatalogLists::changed, this, &PosState::changed);
 }
 
-PosState::~PosState() {
-    m_flashTimer->stop();
-}
-
-void PosState::setSession(AuthState* session) {
-    m_session = session;
-}
-
-bool PosState::sessionOffline() const {
-    return m_session && m_session->offline();
-}
-
-void PosState::noteUnreachable(const ApiException& error) {
-    if (error.isServerUnreachable() && m_session)
-        m_session->markOffline();
-}
-
-void PosState::flash(const QString& text, bool error) {
-    m_flashTimer->stop();
-    m_message = text;
-    m_messageIsError = error;
-    emit changed();
-    m_flashTimer->setProperty("text", text);
-    m_flashTimer->start(m_options.flash);
-}
-
-QList<PosProduct> PosState::visibleFavorites() const {
-    return filterFavorites(m_favorites, m_categoryFilter, m_searchQuery);
-}
-
-void PosState::setCategoryFilter(std::optional<qint64> categoryId) {
-    m_categoryFilter = categoryId;
-    m_visibleFavoritesModel->setCategoryId(categoryId);
-    emit changed();
-}
+PosState::~PosState() = default;
 
 QVariant PosState::categoryFilterValue() const {
-    return m_categoryFilter ? QVariant(*m_categoryFilter) : QVariant();
+    const std::optional<qint64> id = categoryFilter();
+    return id ? QVariant(*id) : QVariant();
 }
 
 void PosState::setCategoryFilterValue(const QVariant& categoryId) {
@@ -83,68 +35,46 @@ void PosState::setCategoryFilterValue(const QVariant& categoryId) {
     setCategoryFilter(categoryId.isNull() || !isNumber ? std::nullopt : std::optional(id));
 }
 
-void PosState::setSearchQuery(const QString& text) {
-    m_searchQuery = text;
-    m_visibleFavoritesModel->setQuery(text);
-    emit changed();
+void PosState::addProductById(qint64 productId) {
+    if (const PosProduct* product = m_lists.findProduct(productId))
+        m_cart.add(*product);
 }
 
-void PosState::clearSearchQuery() {
-    if (m_searchQuery.isEmpty())
-        return;
-    m_searchQuery.clear();
-    m_visibleFavoritesModel->setQuery(m_searchQuery);
-    emit changed();
-}
-
-namespace {
-
-const PosProduct* productIn(const QList<PosProduct>& products, qint64 productId) {
-    for (const PosProduct& product : products)
-        if (product.id == productId)
-            return &product;
-    return nullptr;
-}
-
-} // namespace
-
-const PosProduct* PosState::findProduct(qint64 productId) const {
-    const PosProduct* favorite = productIn(m_favorites, productId);
-    return favorite ? favorite : productIn(m_catalog, productId);
+QCoro::Task<bool> PosState::resolveSearch(QString text) {
+    QPointer<PosState> self(this);
+    const std::optional<PosProduct> found = co_await m_lists.resolveSearch(std::move(text));
+    if (!self || !found)
+        co_return false;
+    m_cart.add(*found);
+    m_lists.clearSearchQuery();
+    co_return true;
 }
 
 void PosState::startToggleFavorite(qint64 productId) {
-    const PosProduct* product = productIn(m_catalog, productId);
-    if (!product)
-        product = productIn(m_favorites, productId);
-    if (product)
-        runDetached(toggleFavorite(*product));
+    if (const PosProduct* product = m_lists.findInCatalogFirst(productId))
+        runDetached(m_lists.toggleFavorite(*product));
 }
 
-void PosState::startPrepareCatalog(const QJSValue& callback) {
-    runForQml(this, prepareCatalog(), callback);
+bool PosState::startPrepareCatalog(const QJSValue& callback) {
+    if (m_preparingCatalog)
+        return false;
+    runForQml(this, prepareCatalogOnce(), callback);
+    return true;
 }
 
-QCoro::Task<> PosState::refreshPendingCashCount() {
-    m_pendingCashCount = static_cast<int>(m_queue.count());
+QCoro::Task<> PosState::prepareCatalogOnce() {
+    QPointer<PosState> self(this);
+    m_preparingCatalog = true;
+    std::exception_ptr failure;
     try {
-        m_refusedCashCount = static_cast<int>(m_refused.count());
-    } catch (const DataError&) {
-        // Refused at start already; the queue's count must not depend on it.
+        co_await m_lists.prepareCatalog();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    emit changed();
-    co_return;
-}
-
-void PosState::clearRefusedCashSales(const QStringList& clientSaleIds) {
-    try {
-        m_refused.remove(clientSaleIds);
-        m_refusedCashCount = static_cast<int>(m_refused.count());
-    } catch (const std::exception&) {
-        flash(QStringLiteral("Liste temizlenemedi; kayıt dosyasına yazılamıyor."), true);
-        return;
-    }
-    emit changed();
+    if (self)
+        m_preparingCatalog = false;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace nelvo

@@ -1,31 +1,21 @@
 #pragma once
 
-#include "core/cart_item.h"
-#include "core/discount_state.h"
-#include "core/pos_category.h"
-#include "core/pos_product.h"
-#include "platform/list_cache.h"
-#include "platform/offline_cash_queue.h"
-#include "platform/refused_cash_sales.h"
-#include "sales/cart_model.h"
-#include "sales/category_list_model.h"
-#include "sales/product_filter_model.h"
-#include "sales/product_list_model.h"
+#include "sales/banner.h"
+#include "sales/cart.h"
+#include "sales/cash_queue_sender.h"
+#include "sales/catalog_lists.h"
+#include "sales/sales_desk.h"
 #include "session/api_client.h"
 
 #include <chrono>
 #include <optional>
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QJSValue>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-class QTimer;
 
 namespace nelvo {
 
@@ -40,9 +30,10 @@ struct PosStateOptions {
     QString listCachePath = QString();
 };
 
-// The sales state of one signed-in session: catalog and favourites, the quick-sale filter,
-// the cart and its discount, the banner message, and the count of queued cash sales.
-// `changed` fires at each of its operations' notification points.
+// The sales state of one signed-in session, the one object the views and sheets know. Its
+// work is done by the parts it owns: the banner, the cart with its discount, the catalog and
+// favourites with their search, the sales and returns, and the offline cash queue with its
+// sending. `changed` fires at each of their notification points.
 class PosState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -87,102 +78,131 @@ public:
              QObject* parent = nullptr);
     ~PosState() override;
 
+    // The parts.
+    Cart& cartPart() { return m_cart; }
+    CatalogLists& lists() { return m_lists; }
+    SalesDesk& desk() { return m_desk; }
+    CashQueueSender& cashQueue() { return m_cashQueue; }
+
     // Fields, in their order.
     ApiClient& api() const { return m_api; }
-    OfflineCashQueue& queue() { return m_queue; }
-    const QList<PosProduct>& favorites() const { return m_favorites; }
-    const QList<PosCategory>& favoriteCategories() const { return m_favoriteCategories; }
-    const QList<PosProduct>& catalog() const { return m_catalog; }
-    const QList<PosCategory>& catalogCategories() const { return m_catalogCategories; }
-    const QList<CartItem>& cart() const { return m_cart; }
-    const DiscountState& discount() const { return m_discount; }
-    std::optional<qint64> categoryFilter() const { return m_categoryFilter; }
-    const QString& searchQuery() const { return m_searchQuery; }
-    bool loading() const { return m_loading; }
-    const std::optional<QString>& message() const { return m_message; }
-    bool messageIsError() const { return m_messageIsError; }
-    int pendingCashCount() const { return m_pendingCashCount; }
-    bool flushing() const { return m_flushing; }
-    int refusedCashCount() const { return m_refusedCashCount; }
-    bool favoritesCached() const { return m_favoritesCached; }
-    bool catalogCached() const { return m_catalogCached; }
-    bool favoritesLoaded() const { return m_favoritesLoaded; }
-    RefusedCashSales& refusedSales() { return m_refused; }
-    const ListCache& listCache() const { return m_cache; }
+    OfflineCashQueue& queue() { return m_cashQueue.queue(); }
+    const QList<PosProduct>& favorites() const { return m_lists.favorites(); }
+    const QList<PosCategory>& favoriteCategories() const { return m_lists.favoriteCategories(); }
+    const QList<PosProduct>& catalog() const { return m_lists.catalog(); }
+    const QList<PosCategory>& catalogCategories() const { return m_lists.catalogCategories(); }
+    const QList<CartItem>& cart() const { return m_cart.lines(); }
+    const DiscountState& discount() const { return m_cart.discount(); }
+    std::optional<qint64> categoryFilter() const { return m_lists.categoryFilter(); }
+    const QString& searchQuery() const { return m_lists.searchQuery(); }
+    bool loading() const { return m_lists.loading(); }
+    const std::optional<QString>& message() const { return m_banner.text(); }
+    bool messageIsError() const { return m_banner.isError(); }
+    int pendingCashCount() const { return m_cashQueue.pendingCount(); }
+    bool flushing() const { return m_cashQueue.flushing(); }
+    int refusedCashCount() const { return m_cashQueue.refusedCount(); }
+    bool favoritesCached() const { return m_lists.favoritesCached(); }
+    bool catalogCached() const { return m_lists.catalogCached(); }
+    bool favoritesLoaded() const { return m_lists.favoritesLoaded(); }
+    RefusedCashSales& refusedSales() { return m_cashQueue.refusedSales(); }
+    const ListCache& listCache() const { return m_lists.cache(); }
     // The session whose online state the look-up and the catalog follow, and which a look-up
     // that cannot reach the server marks offline. None: always treated as online.
-    void setSession(AuthState* session);
-    bool sessionOffline() const;
-    QString messageText() const { return m_message.value_or(QString()); }
-    discount::Type discountType() const { return m_discount.type; }
-    double discountValue() const { return m_discount.value; }
-    QString discountNote() const { return m_discount.note; }
-    bool discountActive() const { return m_discount.inForce(); }
+    void setSession(AuthState* session) { m_lists.setSession(session); }
+    bool sessionOffline() const { return m_lists.sessionOffline(); }
+    QString messageText() const { return message().value_or(QString()); }
+    discount::Type discountType() const { return discount().type; }
+    double discountValue() const { return discount().value; }
+    QString discountNote() const { return discount().note; }
+    bool discountActive() const { return discount().inForce(); }
     QVariant categoryFilterValue() const;
     void setCategoryFilterValue(const QVariant& categoryId);
 
-    ProductFilterModel* visibleFavoritesModel() const { return m_visibleFavoritesModel; }
-    CategoryListModel* favoriteCategoriesModel() const { return m_favoriteCategoriesModel; }
-    CartModel* cartModel() const { return m_cartModel; }
-    ProductListModel* catalogModel() const { return m_catalogModel; }
-    CategoryListModel* catalogCategoriesModel() const { return m_catalogCategoriesModel; }
+    ProductFilterModel* visibleFavoritesModel() const { return m_lists.visibleFavoritesModel(); }
+    CategoryListModel* favoriteCategoriesModel() const {
+        return m_lists.favoriteCategoriesModel();
+    }
+    CartModel* cartModel() const { return m_cart.model(); }
+    ProductListModel* catalogModel() const { return m_lists.catalogModel(); }
+    CategoryListModel* catalogCategoriesModel() const { return m_lists.catalogCategoriesModel(); }
 
-    // Catalog, favourites and search.
-    QCoro::Task<> loadCatalog();
-    QCoro::Task<> loadFavorites();
-    QCoro::Task<> toggleFavorite(PosProduct product);
-    Q_INVOKABLE void flash(const QString& text, bool error = false);
-    QList<PosProduct> visibleFavorites() const;
-    void setCategoryFilter(std::optional<qint64> categoryId);
-    Q_INVOKABLE void setSearchQuery(const QString& text);
-    void clearSearchQuery();
-    QCoro::Task<> refreshPendingCashCount();
-    // The catalog for the catalog sheet: loaded from the server while online (failing as
-    // loadCatalog does); offline at once from what was loaded last (this session, else the
-    // cache, else the favourites).
-    QCoro::Task<> prepareCatalog();
-    // After the session came back online: loads again the lists that came from the cache or
-    // are empty. Never fails with an ApiException.
-    QCoro::Task<> reloadStaleLists();
-    // Drops these refused cash sales (their client sale ids) from their list.
-    void clearRefusedCashSales(const QStringList& clientSaleIds);
+    // Catalog, favourites and search (CatalogLists).
+    QCoro::Task<> loadCatalog() { return m_lists.loadCatalog(); }
+    QCoro::Task<> loadFavorites() { return m_lists.loadFavorites(); }
+    QCoro::Task<> toggleFavorite(PosProduct product) {
+        return m_lists.toggleFavorite(std::move(product));
+    }
+    QCoro::Task<> prepareCatalog() { return m_lists.prepareCatalog(); }
+    QCoro::Task<> reloadStaleLists() { return m_lists.reloadStaleLists(); }
+    QList<PosProduct> visibleFavorites() const { return m_lists.visibleFavorites(); }
+    void setCategoryFilter(std::optional<qint64> categoryId) {
+        m_lists.setCategoryFilter(categoryId);
+    }
+    Q_INVOKABLE void setSearchQuery(const QString& text) { m_lists.setSearchQuery(text); }
+    void clearSearchQuery() { m_lists.clearSearchQuery(); }
+    QCoro::Task<PosProduct> lookupBarcode(QString text) {
+        return m_lists.lookupBarcode(std::move(text));
+    }
+    // A scanned or typed text: its one product goes into the cart (and the search text is
+    // cleared); answers whether it did.
+    QCoro::Task<bool> resolveSearch(QString text);
 
-    // Cart, discount and look-up.
-    void addProduct(const PosProduct& product);
+    // The banner.
+    Q_INVOKABLE void flash(const QString& text, bool error = false) {
+        m_banner.flash(text, error);
+    }
+
+    // Cart and discount (Cart).
+    void addProduct(const PosProduct& product) { m_cart.add(product); }
     // Adds the favourite of that id, or else the catalog product of that id.
     Q_INVOKABLE void addProductById(qint64 productId);
-    Q_INVOKABLE void inc(qint64 productId);
-    Q_INVOKABLE void dec(qint64 productId);
-    Q_INVOKABLE void clearCart();
-    void applyDiscount(discount::Type type, double value, const QString& note);
-    Q_INVOKABLE void clearDiscount();
-    double subtotal() const;
-    double discountAmount() const;
-    double total() const;
-    int itemCount() const;
-    std::optional<Json> discountPayload() const;
-    QCoro::Task<bool> resolveSearch(QString text);
-    QCoro::Task<PosProduct> lookupBarcode(QString text);
+    Q_INVOKABLE void inc(qint64 productId) { m_cart.inc(productId); }
+    Q_INVOKABLE void dec(qint64 productId) { m_cart.dec(productId); }
+    Q_INVOKABLE void clearCart() { m_cart.clear(); }
+    void applyDiscount(discount::Type type, double value, const QString& note) {
+        m_cart.applyDiscount(type, value, note);
+    }
+    Q_INVOKABLE void clearDiscount() { m_cart.clearDiscount(); }
+    double subtotal() const { return m_cart.subtotal(); }
+    double discountAmount() const { return m_cart.discountAmount(); }
+    double total() const { return m_cart.total(); }
+    int itemCount() const { return m_cart.itemCount(); }
+    std::optional<Json> discountPayload() const { return m_cart.discountPayload(); }
 
-    // Sales and returns.
-    Json checkoutPayload(std::optional<QString> clientSaleId, std::optional<QString> rfidUid) const;
-    QCoro::Task<Json> checkoutCash(bool forceOffline);
-    QCoro::Task<Json> checkout(QString rfidUid);
-    QCoro::Task<Json> returnLookup(QString rfidUid);
-    QCoro::Task<Json> processReturn(QString rfidUid, Json items);
-    // The favourites after a sale the server took: a failure reaches the banner, never the
-    // caller, for whom the sale is done.
-    QCoro::Task<> reloadAfterSale();
+    // Sales and returns (SalesDesk).
+    Json checkoutPayload(std::optional<QString> clientSaleId,
+                         std::optional<QString> rfidUid) const {
+        return m_desk.checkoutPayload(std::move(clientSaleId), std::move(rfidUid));
+    }
+    QCoro::Task<Json> checkoutCash(bool forceOffline) { return m_desk.checkoutCash(forceOffline); }
+    QCoro::Task<Json> checkout(QString rfidUid) { return m_desk.checkout(std::move(rfidUid)); }
+    QCoro::Task<Json> returnLookup(QString rfidUid) {
+        return m_desk.returnLookup(std::move(rfidUid));
+    }
+    QCoro::Task<Json> processReturn(QString rfidUid, Json items) {
+        return m_desk.processReturn(std::move(rfidUid), std::move(items));
+    }
+    QCoro::Task<> reloadAfterSale() { return m_desk.reloadAfterSale(); }
 
+    // The offline cash queue (CashQueueSender).
+    QCoro::Task<> refreshPendingCashCount() { return m_cashQueue.refreshCounts(); }
     // Sends the offline queue oldest first; answers how many sales the server took.
-    QCoro::Task<int> flushCashQueue();
+    QCoro::Task<int> flushCashQueue() { return m_cashQueue.flush(); }
     // How long ago the last pass over the queue started; nothing before the first.
-    std::optional<std::chrono::milliseconds> sinceLastFlush() const;
+    std::optional<std::chrono::milliseconds> sinceLastFlush() const {
+        return m_cashQueue.sinceLastFlush();
+    }
+    // Drops these refused cash sales (their client sale ids) from their list.
+    void clearRefusedCashSales(const QStringList& clientSaleIds) {
+        m_cashQueue.clearRefused(clientSaleIds);
+    }
 
-    // The asynchronous operations that views start: each hands `callback` (when given) one
-    // object { ok, message, networkError } when it ends; see runForQml. Every other operation
-    // is started by the C++ state that guards it (the sales screen, the sheets).
-    Q_INVOKABLE void startPrepareCatalog(const QJSValue& callback = QJSValue());
+    // The catalog sheet's loading, started by the sales screen's sheets: one at a time; a
+    // second call while one runs answers false and never calls its callback. `callback` gets
+    // one object { ok, message, networkError } when it ends; see runForQml. Every other
+    // asynchronous operation is started by the C++ state that guards it (the sales screen,
+    // the sheets).
+    Q_INVOKABLE bool startPrepareCatalog(const QJSValue& callback = QJSValue());
     // The catalog sheet's star: the catalog's record of that product first.
     void startToggleFavorite(qint64 productId);
 
@@ -190,59 +210,16 @@ signals:
     void changed();
 
 private:
-    // The catalog or the favourites, with the products and categories of the reply.
-    QCoro::Task<> loadLists(QString path, bool favorites);
-    qsizetype lineOf(qint64 productId) const;
-    Json cartItems() const;
-    Json queuedResult(const OfflineCashSale& sale) const;
-    void recordLoadFailure(const ApiException& error);
-    // Takes out of the cart what a sale sold (its lines' quantities and its discount), once
-    // the sale is done or queued; what was added while it waited stays.
-    void removeSold(const QList<CartItem>& sold, quint64 soldDiscountSet);
-    // Fills an empty list from the cache; answers whether it did.
-    bool restoreFromCache(bool favorites);
-    // Fills an empty catalog without the network: from the cache, else (with `standIn`) with
-    // the favourites. Notifies when it filled it.
-    void fillCatalogLocally(bool standIn);
-    // A look-up that could not reach the server turns the session offline.
-    void noteUnreachable(const ApiException& error);
-    // The end of a local look-up: one match goes into the cart, none or several are said.
-    bool finishSearch(const QString& trimmed, const QList<const PosProduct*>& matched);
-    const PosProduct* findProduct(qint64 productId) const;
+    QCoro::Task<> prepareCatalogOnce();
 
     ApiClient& m_api;
-    OfflineCashQueue m_queue;
-    RefusedCashSales m_refused;
-    ListCache m_cache;
-    QPointer<AuthState> m_session;
-    QList<PosProduct> m_favorites;
-    QList<PosCategory> m_favoriteCategories;
-    QList<PosProduct> m_catalog;
-    QList<PosCategory> m_catalogCategories;
-    QList<CartItem> m_cart; // in insertion order; one line per product id
-    DiscountState m_discount;
-    quint64 m_linesMade = 0;   // lines made so far (CartItem::made)
-    quint64 m_discountSet = 0; // discounts set or cleared so far
-    std::optional<qint64> m_categoryFilter;
-    QString m_searchQuery;
-    bool m_loading = false;
-    std::optional<QString> m_message;
-    bool m_messageIsError = false;
-    int m_pendingCashCount = 0;
-    bool m_flushing = false;
-    int m_refusedCashCount = 0;
-    bool m_favoritesCached = false;
-    bool m_catalogCached = false;
-    bool m_favoritesLoaded = false;
-    QElapsedTimer m_lastFlush; // started at each pass
-    QTimer* m_flashTimer = nullptr;
-    Options m_options;
-    ProductListModel* m_favoritesModel;
-    ProductFilterModel* m_visibleFavoritesModel;
-    CategoryListModel* m_favoriteCategoriesModel;
-    CartModel* m_cartModel;
-    ProductListModel* m_catalogModel;
-    CategoryListModel* m_catalogCategoriesModel;
+    // Declared before the parts that use them.
+    Banner m_banner;
+    Cart m_cart;
+    CashQueueSender m_cashQueue;
+    CatalogLists m_lists;
+    SalesDesk m_desk;
+    bool m_preparingCatalog = false;
 };
 
 } // namespace nelvo

@@ -49,7 +49,7 @@ QtObject {
         // The focus goes back where it was at the tap, not where it is when the load ends.
         const restore = context.Window.activeFocusItem
         catalogOpen += 1
-        posState.startPrepareCatalog(outcome => {
+        const started = posState.startPrepareCatalog(outcome => {
             if (!sheets._shown(context)) {
                 catalogOpen -= 1
                 return
@@ -78,6 +78,9 @@ QtObject {
             sheet.finished.connect(() => { catalogOpen -= 1 })
             sheet.open()
         })
+        // A second tap while the catalog loads: the first load opens the sheet.
+        if (!started)
+            catalogOpen -= 1
     }
 
     // The discount sheet of the cart; nothing opens for an empty cart.

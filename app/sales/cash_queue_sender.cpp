@@ -1,18 +1,51 @@
-// Sending the offline cash queue.
-#include "pos_state.h"
+#include "cash_queue_sender.h"
+
+#include "banner.h"
+#include "core/data_error.h"
+#include "session/api_client.h"
 
 #include <QPointer>
 
 namespace nelvo {
 
-QCoro::Task<int> PosState::flushCashQueue() {
+CashQueueSender::CashQueueSender(ApiClient& api, SettingsStore& settings, Banner& banner,
+                                 QObject* parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_banner(banner)
+    , m_queue(settings)
+    , m_refused(settings) {}
+
+QCoro::Task<> CashQueueSender::refreshCounts() {
+    m_pendingCount = static_cast<int>(m_queue.count());
+    try {
+        m_refusedCount = static_cast<int>(m_refused.count());
+    } catch (const DataError&) {
+        // Refused at start already; the queue's count must not depend on it.
+    }
+    emit changed();
+    co_return;
+}
+
+void CashQueueSender::clearRefused(const QStringList& clientSaleIds) {
+    try {
+        m_refused.remove(clientSaleIds);
+        m_refusedCount = static_cast<int>(m_refused.count());
+    } catch (const std::exception&) {
+        m_banner.flash(QStringLiteral("Liste temizlenemedi; kayıt dosyasına yazılamıyor."), true);
+        return;
+    }
+    emit changed();
+}
+
+QCoro::Task<int> CashQueueSender::flush() {
     if (m_flushing)
         co_return 0;
     m_flushing = true;
     m_lastFlush.start();
     emit changed(); // a binding sees the pass running
 
-    QPointer<PosState> self(this);
+    QPointer<CashQueueSender> self(this);
     OfflineCashQueue queue = m_queue;
     RefusedCashSales refused = m_refused;
     ApiClient* api = &m_api;
@@ -51,7 +84,7 @@ QCoro::Task<int> PosState::flushCashQueue() {
     if (self) {
         m_flushing = false;
         try {
-            co_await refreshPendingCashCount();
+            co_await refreshCounts();
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
@@ -62,7 +95,7 @@ QCoro::Task<int> PosState::flushCashQueue() {
     co_return sent;
 }
 
-std::optional<std::chrono::milliseconds> PosState::sinceLastFlush() const {
+std::optional<std::chrono::milliseconds> CashQueueSender::sinceLastFlush() const {
     if (!m_lastFlush.isValid())
         return std::nullopt;
     return std::chrono::milliseconds(m_lastFlush.elapsed());

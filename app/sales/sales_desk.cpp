@@ -1,37 +1,40 @@
-// Cash and card sales, and the two return requests.
-#include "pos_state.h"
+#include "sales_desk.h"
 
+#include "banner.h"
+#include "cart.h"
+#include "cash_queue_sender.h"
+#include "catalog_lists.h"
 #include "core/uuid.h"
+#include "platform/offline_cash_queue.h"
+#include "session/api_client.h"
 
 #include <QPointer>
 
 namespace nelvo {
 
-Json PosState::cartItems() const {
-    Json items = Json::array();
-    for (const CartItem& line : m_cart) {
-        Json item = Json::object();
-        item["product_id"] = line.product.id;
-        item["quantity"] = line.quantity;
-        items.push_back(std::move(item));
-    }
-    return items;
-}
+SalesDesk::SalesDesk(ApiClient& api, Cart& cart, CatalogLists& lists, CashQueueSender& queue,
+                     Banner& banner, QObject* parent)
+    : QObject(parent)
+    , m_api(api)
+    , m_cart(cart)
+    , m_lists(lists)
+    , m_queue(queue)
+    , m_banner(banner) {}
 
-Json PosState::checkoutPayload(std::optional<QString> clientSaleId,
-                               std::optional<QString> rfidUid) const {
+Json SalesDesk::checkoutPayload(std::optional<QString> clientSaleId,
+                                std::optional<QString> rfidUid) const {
     Json body = Json::object();
     if (rfidUid)
         body["rfid_uid"] = rfidUid->toStdString();
     if (clientSaleId)
         body["client_sale_id"] = clientSaleId->toStdString();
-    body["items"] = cartItems();
-    if (const auto discount = discountPayload())
+    body["items"] = m_cart.items();
+    if (const auto discount = m_cart.discountPayload())
         body["discount"] = *discount;
     return body;
 }
 
-Json PosState::queuedResult(const OfflineCashSale& sale) const {
+Json SalesDesk::queuedResult(const OfflineCashSale& sale) {
     Json inner = Json::object();
     inner["client_sale_id"] = sale.clientSaleId.toStdString();
     inner["total"] = sale.total;
@@ -41,25 +44,24 @@ Json PosState::queuedResult(const OfflineCashSale& sale) const {
     return result;
 }
 
-QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
+QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
     if (m_cart.isEmpty())
         throw ApiException(QStringLiteral("Sepet boş."));
 
     // The sale as it is now; lines added while the request waits are not part of it.
-    const QList<CartItem> sold = m_cart;
-    const quint64 soldDiscount = m_discountSet;
-    const Json items = cartItems();
-    const std::optional<Json> discount = discountPayload();
-    const double amount = total();
+    const Cart::Sold sold = m_cart.sold();
+    const Json items = m_cart.items();
+    const std::optional<Json> discount = m_cart.discountPayload();
+    const double amount = m_cart.total();
     // The queue lives in the settings store, not in this session: a sale whose request
     // fails after the session has gone is still queued.
-    OfflineCashQueue queue = m_queue;
-    QPointer<PosState> self(this);
+    OfflineCashQueue queue = m_queue.queue();
+    QPointer<SalesDesk> self(this);
 
     if (forceOffline) {
         const OfflineCashSale sale = queue.enqueue(discount, items, amount);
-        removeSold(sold, soldDiscount);
-        co_await refreshPendingCashCount();
+        m_cart.removeSold(sold);
+        co_await m_queue.refreshCounts();
         co_return queuedResult(sale);
     }
 
@@ -80,49 +82,48 @@ QCoro::Task<Json> PosState::checkoutCash(bool forceOffline) {
         Json result = queuedResult(sale);
         if (!self)
             co_return result;
-        removeSold(sold, soldDiscount);
-        co_await refreshPendingCashCount();
+        m_cart.removeSold(sold);
+        co_await m_queue.refreshCounts();
         co_return result;
     }
     if (!self)
         co_return reply;
-    removeSold(sold, soldDiscount);
+    m_cart.removeSold(sold);
     co_await reloadAfterSale();
     co_return reply;
 }
 
-QCoro::Task<> PosState::reloadAfterSale() {
-    QPointer<PosState> self(this);
+QCoro::Task<> SalesDesk::reloadAfterSale() {
+    QPointer<SalesDesk> self(this);
     try {
-        co_await loadFavorites(); // a server's refusal is its banner already
+        co_await m_lists.loadFavorites(); // a server's refusal is its banner already
     } catch (...) {
         if (self)
-            flash(QStringLiteral("Ürün listesi yenilenemedi."), true);
+            m_banner.flash(QStringLiteral("Ürün listesi yenilenemedi."), true);
     }
 }
 
-QCoro::Task<Json> PosState::checkout(QString rfidUid) {
-    QPointer<PosState> self(this);
-    const QList<CartItem> sold = m_cart;
-    const quint64 soldDiscount = m_discountSet;
+QCoro::Task<Json> SalesDesk::checkout(QString rfidUid) {
+    QPointer<SalesDesk> self(this);
+    const Cart::Sold sold = m_cart.sold();
     // Charged once per reading: never resent by the HTTP stack behind the cashier's back.
     Json reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"),
                                      checkoutPayload(std::nullopt, rfidUid),
                                      ApiClient::Resend::Never);
     if (!self)
         co_return reply;
-    removeSold(sold, soldDiscount);
+    m_cart.removeSold(sold);
     co_await reloadAfterSale();
     co_return reply;
 }
 
-QCoro::Task<Json> PosState::returnLookup(QString rfidUid) {
+QCoro::Task<Json> SalesDesk::returnLookup(QString rfidUid) {
     Json body = Json::object();
     body["rfid_uid"] = rfidUid.toStdString();
     co_return co_await m_api.post(QStringLiteral("/api/pos/returns/lookup"), std::move(body));
 }
 
-QCoro::Task<Json> PosState::processReturn(QString rfidUid, Json items) {
+QCoro::Task<Json> SalesDesk::processReturn(QString rfidUid, Json items) {
     Json body = Json::object();
     body["rfid_uid"] = rfidUid.toStdString();
     body["items"] = std::move(items);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/cart_item.h"
+#include "core/discount_state.h"
+#include "core/json.h"
+#include "sales/cart_model.h"
+
+#include <optional>
+
+#include <QList>
+#include <QObject>
+
+namespace nelvo {
+
+class Banner;
+
+// The cart of the sales state: its lines in insertion order (one per product id), its
+// discount and their amounts, and the model the cart panel draws.
+class Cart : public QObject {
+    Q_OBJECT
+
+public:
+    // What a sale took: its lines as they were and the discount it was made with.
+    struct Sold {
+        QList<CartItem> lines;
+        quint64 discountSet = 0;
+    };
+
+    // `banner` says what was added; it must outlive the cart.
+    explicit Cart(Banner& banner, QObject* parent = nullptr);
+
+    const QList<CartItem>& lines() const { return m_lines; }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    const DiscountState& discount() const { return m_discount; }
+    CartModel* model() const { return m_model; }
+
+    void add(const PosProduct& product);
+    void inc(qint64 productId);
+    void dec(qint64 productId);
+    void clear();
+    void applyDiscount(discount::Type type, double value, const QString& note);
+    void clearDiscount();
+
+    double subtotal() const;
+    double discountAmount() const;
+    double total() const;
+    int itemCount() const;
+    // The discount as a sale sends it; none unless one is in force.
+    std::optional<Json> discountPayload() const;
+    // The lines as a sale sends them: product id and quantity, in order.
+    Json items() const;
+
+    Sold sold() const { return Sold{m_lines, m_discountSet}; }
+    // Takes out what a sale took, once it is done or queued; what was added or raised while
+    // it waited stays, and so does a discount changed meanwhile.
+    void removeSold(const Sold& sold);
+
+signals:
+    void changed();
+
+private:
+    qsizetype lineOf(qint64 productId) const;
+    void setDiscount(DiscountState discount);
+
+    Banner& m_banner;
+    QList<CartItem> m_lines;
+    DiscountState m_discount;
+    quint64 m_linesMade = 0;   // lines made so far (CartItem::made)
+    quint64 m_discountSet = 0; // discounts set or cleared so far
+    CartModel* m_model;
+};
+
+} // namespace nelvo
