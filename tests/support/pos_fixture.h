@@ -58,4 +58,41 @@ struct PosFixture {
     }
 };
 
+// The lines' product ids, in cart order.
+inline QList<qint64> lineIds(const QList<CartItem>& cart) {
+    QList<qint64> list;
+    for (const CartItem& line : cart)
+        list.append(line.product.id);
+    return list;
+}
+
+inline Json bodyOf(const RecordedRequest& request) {
+    return Json::parse(request.body.toStdString());
+}
+
+// An object's member names, in order.
+inline QStringList keysOf(const Json& object) {
+    QStringList keys;
+    for (const auto& [key, value] : object.items())
+        keys.append(QString::fromStdString(key));
+    return keys;
+}
+
+// Two of product 7 and one of product 3, in that order.
+inline void fillCart(PosState& pos) {
+    pos.addProduct(PosFixture::product(7, "Tost", 25));
+    pos.addProduct(PosFixture::product(7, "Tost", 25));
+    pos.addProduct(PosFixture::product(3, "Ayran", 10));
+}
+
+inline const QString kQueueKey = QStringLiteral("offline_cash_queue_v1");
+
+// The client sale ids of the queue in the fixture's settings, oldest first.
+inline QStringList queuedIds(PosFixture& f) {
+    QStringList list;
+    for (const OfflineCashSale& sale : OfflineCashQueue(f.settings).list())
+        list.append(sale.clientSaleId);
+    return list;
+}
+
 } // namespace nelvo::test

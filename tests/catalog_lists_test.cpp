@@ -26,7 +26,8 @@ QStringList names(const QList<PosProduct>& products) {
 
 } // namespace
 
-class PosStateCatalogTest : public QObject {
+// The catalog and favourites, their search and the look-up of a scanned or typed text.
+class CatalogListsTest : public QObject {
     Q_OBJECT
 private slots:
     void loadsKeepServerOrderAndNotifyAtStartAndEnd() {
@@ -207,7 +208,83 @@ private slots:
         QCOMPARE(f.changes->size(), 4);
         QCOMPARE(f.pos->searchQuery(), QString());
     }
+
+    // Looking up a scanned or typed text.
+
+    void serverLookupComesFirst() {
+        PosFixture f;
+        f.pos->setSearchQuery("86");
+        f.route(
+            {{"/api/pos/barcode", ScriptedReply::json(200, j("{'id':5,'name':'Su','price':5}"))}});
+        QVERIFY(await(f.pos->resolveSearch("  8690000000017 ")));
+        QCOMPARE(f.server.requests()[0].body, j("{'barcode':'8690000000017'}"));
+        QCOMPARE(lineIds(f.pos->cart()), QList<qint64>{5});
+        QCOMPARE(f.pos->searchQuery(), QString());
+        QCOMPARE(f.pos->message(), u"Su sepete eklendi"_qs);
+    }
+
+    void localLookUpAfterTheServer_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<QList<qint64>>("cart");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("whole barcode of a catalog product")
+            << "0123" << true << QList<qint64>{3} << "Çay sepete eklendi"
+            << "";
+        QTest::newRow("part of a barcode is no match")
+            << "123" << false << QList<qint64>{} << "Ürün bulunamadı."
+            << "";
+        QTest::newRow("one name") << "SİMİT" << true << QList<qint64>{1} << "Simit sepete eklendi"
+                                  << "";
+        QTest::newRow("a product in both lists counts once")
+            << "a" << false << QList<qint64>{} << "2 ürün bulundu, listeden seçin."
+            << "a";
+        QTest::newRow("query kept as typed, trimmed")
+            << " Ayr " << true << QList<qint64>{2} << "Ayran sepete eklendi"
+            << "";
+    }
+    void localLookUpAfterTheServer() {
+        QFETCH(QString, text);
+        QFETCH(bool, added);
+        QFETCH(QList<qint64>, cart);
+        QFETCH(QString, banner);
+        QFETCH(QString, query);
+        PosFixture f;
+        // Simit is a favourite; Ayran is in both lists; Çay only in the catalog.
+        f.route({{"/api/pos/favorites",
+                  ScriptedReply::json(200, j("{'products':[{'id':1,'name':'Simit','barcode':'1234'}"
+                                             ",{'id':2,'name':'Ayran'}],'categories':[]}"))},
+                 {"/api/pos/catalog",
+                  ScriptedReply::json(200, j("{'products':[{'id':2,'name':'Ayran'},{'id':3,'name':'"
+                                             "Çay','barcode':'0123'}],'categories':[]}"))}});
+        await(f.pos->loadFavorites());
+        QCOMPARE(await(f.pos->resolveSearch(text)), added);
+        QCOMPARE(lineIds(f.pos->cart()), cart);
+        QCOMPARE(f.pos->message(), banner);
+        QCOMPARE(f.pos->messageIsError(), banner == u"Ürün bulunamadı."_qs);
+        QCOMPARE(f.pos->searchQuery(), query.isEmpty() ? QString() : text.trimmed());
+        // The server was asked first, and the empty catalog was loaded before the local search.
+        QCOMPARE(f.paths().mid(1, 2), (QList<QByteArray>{"/api/pos/barcode", "/api/pos/catalog"}));
+    }
+
+    void lookUpEdgeCases() {
+        PosFixture f;
+        QVERIFY(!await(f.pos->resolveSearch("  \t")));
+        QCOMPARE(f.server.requests().size(), 0);
+
+        // A barcode reply that is no product is a data error; nothing is added.
+        f.route({{"/api/pos/barcode", ScriptedReply::json(200, j("{'product':{'id':1}}"))}});
+        QVERIFY_THROWS_EXCEPTION(DataError, await(f.pos->resolveSearch("869")));
+        QVERIFY(f.pos->cart().isEmpty());
+
+        // The server down and no catalog to be had: still a clean "not found".
+        f.server.setHandler(nullptr);
+        f.server.setDefaultReply({200, {}, {}, 0, true});
+        QVERIFY(!await(f.pos->resolveSearch("869")));
+        QCOMPARE(f.pos->message(), u"Ürün bulunamadı."_qs);
+    }
 };
 
-QTEST_GUILESS_MAIN(PosStateCatalogTest)
-#include "pos_state_catalog_test.moc"
+QTEST_GUILESS_MAIN(CatalogListsTest)
+#include "catalog_lists_test.moc"
