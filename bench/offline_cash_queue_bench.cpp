@@ -1,5 +1,6 @@
 // The cost of keeping a cash sale durable: enqueue and remove against the floor, one synced
 // atomic replace of a file of the same size.
+#include "core/json.h"
 #include "platform/ini_settings_store.h"
 #include "platform/offline_cash_queue.h"
 
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 using namespace nelvo;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -25,7 +25,6 @@
 
 using namespace nelvo;
 using nelvo::test::j;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -572,3 +571,4 @@ private slots:
 QTEST_GUILESS_MAIN(BadDataTest)
 
 #include "bad_data_test.moc"
+#include "core/json.h"

@@ -3,6 +3,7 @@
 //   crash_child enqueue <ini> <prefix>   queues <prefix>-0, <prefix>-1, ... until killed
 //   crash_child remove <ini>             removes the queued sales oldest first, as a flush does
 
+#include "core/json.h"
 #include "platform/ini_settings_store.h"
 #include "platform/offline_cash_queue.h"
 
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 using namespace nelvo;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

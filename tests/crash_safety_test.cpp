@@ -2,6 +2,7 @@
 // changes (crash_child.cpp): what was reported done is stored exactly once, and nothing else
 // changed but the one change in flight.
 
+#include "core/json.h"
 #include "platform/durable_file.h"
 #include "platform/ini_settings_store.h"
 #include "platform/offline_cash_queue.h"
@@ -19,7 +20,6 @@
 #include <QThread>
 
 using namespace nelvo;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "core/data_error.h"
+#include "core/json.h"
 #include "core/offline_cash_sale.h"
 #include "core/pos_category.h"
 #include "core/pos_product.h"
@@ -8,7 +9,6 @@
 
 using namespace nelvo;
 using nelvo::test::j;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

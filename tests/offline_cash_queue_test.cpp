@@ -1,4 +1,5 @@
 #include "core/data_error.h"
+#include "core/json.h"
 #include "json_literal.h"
 #include "memory_settings_store.h"
 #include "platform/ini_settings_store.h"
@@ -11,7 +12,6 @@
 
 using namespace nelvo;
 using nelvo::test::j;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

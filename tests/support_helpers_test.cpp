@@ -1,3 +1,4 @@
+#include "core/json_fields.h"
 #include "core/kurus.h"
 #include "core/money.h"
 #include "core/search_text.h"
@@ -90,6 +91,44 @@ private slots:
         QFETCH(double, amount);
         QFETCH(double, rounded);
         QCOMPARE(nelvo::roundKurus(amount), rounded);
+    }
+
+    // The lenient readers of replies shown to the cashier: an unexpected type counts as absent,
+    // and a reply that is no object at all reads as empty.
+    void lenientReaders_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<QVariant>("number"); // invalid: none
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<bool>("object");
+        QTest::newRow("expected types")
+            << QByteArray(R"({"v":true})") << true << QVariant() << QVariant("true") << false;
+        QTest::newRow("number") << QByteArray(R"({"v":7.5})") << false << QVariant(7.5)
+                                << QVariant("7.5") << false;
+        QTest::newRow("text that looks like a flag or a number")
+            << QByteArray(R"({"v":"1"})") << false << QVariant() << QVariant("1") << false;
+        QTest::newRow("null is absent")
+            << QByteArray(R"({"v":null})") << false << QVariant() << QVariant() << false;
+        QTest::newRow("object") << QByteArray(R"({"v":{"a":1}})") << false << QVariant()
+                                << QVariant(R"({"a":1})") << true;
+        QTest::newRow("no object at all")
+            << QByteArray(R"([{"v":true}])") << false << QVariant() << QVariant() << false;
+        QTest::newRow("text reply")
+            << QByteArray(R"("v")") << false << QVariant() << QVariant() << false;
+    }
+    void lenientReaders() {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, flag);
+        QFETCH(QVariant, number);
+        QFETCH(QVariant, text);
+        QFETCH(bool, object);
+        const nelvo::Json value = nelvo::Json::parse(reply.toStdString());
+        QCOMPARE(nelvo::json::flag(value, "v"), flag);
+        const std::optional<double> n = nelvo::json::number(value, "v");
+        QCOMPARE(n ? QVariant(*n) : QVariant(), number);
+        const std::optional<QString> t = nelvo::json::anyText(value, "v");
+        QCOMPARE(t ? QVariant(*t) : QVariant(), text);
+        QCOMPARE(nelvo::json::objectMember(value, "v") != nullptr, object);
     }
 };
 

@@ -2,16 +2,22 @@
 
 #include "data_error.h"
 #include "json.h"
+#include "json_text.h"
 
 #include <optional>
 #include <string>
 
+#include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 
+// The one reader of replies and stored records. Records (the user, products, queued sales) are
+// strict about type: a member of the wrong type breaks the record with a DataError. Replies
+// that are only shown to the cashier are read leniently: a member of an unexpected type counts
+// as absent, so that a reply the server sends in a newer form still shows what it can.
 namespace nelvo::json {
 
-// The member, or nullptr when it is absent or null.
+// The member, or nullptr when it is absent or null (or `object` is no object).
 inline const Json* present(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -51,6 +57,39 @@ inline std::optional<double> optionalNumber(const Json& o, const char* record, c
     return v->get<double>();
 }
 
+inline QString requiredText(const Json& o, const char* record, const char* key) {
+    const auto value = optionalText(o, record, key);
+    if (!value)
+        throw DataError(std::string(record) + "." + key + " is missing");
+    return *value;
+}
+
+inline double requiredNumber(const Json& o, const char* record, const char* key) {
+    const auto value = optionalNumber(o, record, key);
+    if (!value)
+        throw DataError(std::string(record) + "." + key + " is missing");
+    return *value;
+}
+
+// The member, which must be a list.
+inline const Json& requiredArray(const Json& o, const char* record, const char* key) {
+    const Json* v = present(o, key);
+    if (!v || !v->is_array())
+        throw DataError(std::string(record) + "." + key + " is missing or not a list");
+    return *v;
+}
+
+// Every element of the list `key`, each read by `Record::fromJson`.
+template <typename Record>
+QList<Record> listOf(const Json& o, const char* record, const char* key) {
+    const Json& elements = requiredArray(o, record, key);
+    QList<Record> records;
+    records.reserve(static_cast<qsizetype>(elements.size()));
+    for (const Json& element : elements)
+        records.append(Record::fromJson(element));
+    return records;
+}
+
 inline qint64 requiredInteger(const Json& o, const char* record, const char* key) {
     const auto value = optionalInteger(o, record, key);
     if (!value)
@@ -61,6 +100,38 @@ inline qint64 requiredInteger(const Json& o, const char* record, const char* key
 inline void requireObject(const Json& o, const char* record) {
     if (!o.is_object())
         throw DataError(std::string(record) + " is not an object");
+}
+
+// Lenient readers.
+
+// The member when it is an object, else nullptr.
+inline const Json* objectMember(const Json& o, const char* key) {
+    const Json* v = present(o, key);
+    return v && v->is_object() ? v : nullptr;
+}
+
+// True only for a boolean true.
+inline bool flag(const Json& o, const char* key) {
+    const Json* v = present(o, key);
+    return v && v->is_boolean() && v->get<bool>();
+}
+
+// A number member, or none.
+inline std::optional<double> number(const Json& o, const char* key) {
+    const Json* v = present(o, key);
+    return v && v->is_number() ? std::optional(v->get<double>()) : std::nullopt;
+}
+
+// An integer member, or none.
+inline std::optional<qint64> integer(const Json& o, const char* key) {
+    const Json* v = present(o, key);
+    return v && v->is_number_integer() ? std::optional(v->get<qint64>()) : std::nullopt;
+}
+
+// Any member as text: a string as it is, anything else in its JSON form.
+inline std::optional<QString> anyText(const Json& o, const char* key) {
+    const Json* v = present(o, key);
+    return v ? std::optional(jsonText(*v)) : std::nullopt;
 }
 
 inline std::string utf8(const QString& text) {

@@ -38,30 +38,18 @@ Json OfflineCashSale::requestBody() const {
 
 OfflineCashSale OfflineCashSale::fromJson(const Json& o) {
     json::requireObject(o, "sale");
-    const auto id = o.find("client_sale_id");
-    if (id == o.end() || !id->is_string())
-        throw DataError("sale.client_sale_id is missing or not text");
-    const auto items = o.find("items");
-    if (items == o.end() || !items->is_array())
-        throw DataError("sale.items is missing or not a list");
-    for (const Json& item : *items)
+    OfflineCashSale sale;
+    sale.clientSaleId = json::requiredText(o, "sale", "client_sale_id");
+    const Json& items = json::requiredArray(o, "sale", "items");
+    for (const Json& item : items)
         if (!item.is_object())
             throw DataError("sale.items holds something other than objects");
-    const auto total = o.find("total");
-    if (total == o.end() || !total->is_number())
-        throw DataError("sale.total is missing or not a number");
-
-    OfflineCashSale sale;
-    sale.clientSaleId = QString::fromStdString(id->get<std::string>());
-    sale.items = *items;
-    if (const auto discount = o.find("discount"); discount != o.end() && discount->is_object())
+    sale.items = items;
+    sale.total = json::requiredNumber(o, "sale", "total");
+    if (const Json* discount = json::objectMember(o, "discount"))
         sale.discount = *discount;
-    sale.total = total->get<double>();
 
-    QString created;
-    if (const auto at = o.find("created_at"); at != o.end() && !at->is_null())
-        created = at->is_string() ? QString::fromStdString(at->get<std::string>())
-                                  : QString::fromStdString(at->dump());
+    const QString created = json::anyText(o, "created_at").value_or(QString());
     const QDateTime parsed = QDateTime::fromString(created, Qt::ISODateWithMs);
     sale.createdAt = parsed.isValid() ? parsed.toLocalTime() : QDateTime::currentDateTime();
     return sale;

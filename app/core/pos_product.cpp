@@ -25,8 +25,7 @@ PosProduct PosProduct::fromJson(const nlohmann::ordered_json& o) {
     p.price = optionalNumber(o, record, "price").value_or(0.0);
     p.stock = truncated(optionalNumber(o, record, "stock").value_or(0.0));
     p.minStock = truncated(optionalNumber(o, record, "min_stock").value_or(0.0));
-    const auto favorite = o.find("is_favorite");
-    p.isFavorite = favorite != o.end() && favorite->is_boolean() && favorite->get<bool>();
+    p.isFavorite = flag(o, "is_favorite");
     p.barcode = optionalText(o, record, "barcode");
     p.categoryId = optionalInteger(o, record, "category_id");
     p.image = optionalText(o, record, "image");

@@ -1,6 +1,7 @@
 #include "list_cache.h"
 
 #include "core/json.h"
+#include "core/json_fields.h"
 #include "core/json_text.h"
 #include "durable_file.h"
 #include "ini_settings_store.h"
@@ -48,10 +49,8 @@ std::optional<Json> ListCache::read(List list) const {
     const std::optional<Json> stored = readAll();
     if (!stored)
         return std::nullopt;
-    const auto it = stored->find(keyOf(list));
-    if (it == stored->end() || !it->is_object())
-        return std::nullopt;
-    return *it;
+    const Json* entry = json::objectMember(*stored, keyOf(list));
+    return entry ? std::optional(*entry) : std::nullopt;
 }
 
 bool ListCache::write(List list, const Json& products, const Json& categories) {

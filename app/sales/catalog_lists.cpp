@@ -3,25 +3,13 @@
 #include "banner.h"
 #include "cash_queue_sender.h"
 #include "core/data_error.h"
-#include "core/json_text.h"
+#include "core/json_fields.h"
 #include "product_search.h"
 #include "session/api_client.h"
 #include "session/auth_state.h"
 
 namespace nelvo {
 namespace {
-
-template <typename Record>
-QList<Record> listOf(const Json& reply, const char* key) {
-    const auto it = reply.find(key);
-    if (it == reply.end() || !it->is_array())
-        throw DataError(std::string("reply has no ") + key + " list");
-    QList<Record> records;
-    records.reserve(static_cast<qsizetype>(it->size()));
-    for (const Json& element : *it)
-        records.append(Record::fromJson(element));
-    return records;
-}
 
 const PosProduct* productIn(const QList<PosProduct>& products, qint64 productId) {
     for (const PosProduct& product : products)
@@ -121,8 +109,8 @@ QCoro::Task<> CatalogLists::loadLists(QString path, bool favorites) {
             co_return;
         // Each list is assigned whole; one assigned before a failing step stays.
         Lists& target = lists(favorites);
-        target.setProducts(listOf<PosProduct>(reply, "products"));
-        target.setCategories(listOf<PosCategory>(reply, "categories"));
+        target.setProducts(json::listOf<PosProduct>(reply, "reply", "products"));
+        target.setCategories(json::listOf<PosCategory>(reply, "reply", "categories"));
         m_banner.dropQuietly();
         target.cached = false;
         if (favorites)
@@ -165,8 +153,8 @@ bool CatalogLists::restoreFromCache(bool favorites) {
     QList<PosProduct> cachedProducts;
     QList<PosCategory> cachedCategories;
     try {
-        cachedProducts = listOf<PosProduct>(*stored, "products");
-        cachedCategories = listOf<PosCategory>(*stored, "categories");
+        cachedProducts = json::listOf<PosProduct>(*stored, "cache", "products");
+        cachedCategories = json::listOf<PosCategory>(*stored, "cache", "categories");
     } catch (const DataError&) {
         return false; // a damaged cache is no list
     }
@@ -234,9 +222,7 @@ QCoro::Task<> CatalogLists::toggleFavorite(PosProduct product) {
     }
     if (!self)
         co_return;
-    const auto favorite = reply.find("is_favorite");
-    const bool nowFavorite =
-        favorite != reply.end() && favorite->is_boolean() && favorite->get<bool>();
+    const bool nowFavorite = json::flag(reply, "is_favorite");
 
     co_await loadFavorites();
     if (!self)
@@ -249,12 +235,9 @@ QCoro::Task<> CatalogLists::toggleFavorite(PosProduct product) {
     if (!self)
         co_return;
 
-    const auto message = reply.find("message");
-    const QString text =
-        message != reply.end() && !message->is_null()
-            ? jsonText(*message)
-            : (nowFavorite ? QStringLiteral("Eklendi") : QStringLiteral("Çıkarıldı"));
-    m_banner.flash(text);
+    m_banner.flash(json::anyText(reply, "message")
+                       .value_or(nowFavorite ? QStringLiteral("Eklendi")
+                                             : QStringLiteral("Çıkarıldı")));
 }
 
 QCoro::Task<PosProduct> CatalogLists::lookupBarcode(QString text) {

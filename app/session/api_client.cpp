@@ -1,5 +1,6 @@
 #include "api_client.h"
 
+#include "core/json_fields.h"
 #include "core/json_text.h"
 #include "reply_deadline.h"
 
@@ -78,13 +79,10 @@ QString decodeText(Charset charset, const QByteArray& body) {
 }
 
 QString errorMessage(const Json& body, int status) {
-    if (const auto it = body.find("message"); it != body.end() && !it->is_null()) {
-        const QString text = jsonText(*it);
-        if (!text.isEmpty())
-            return text;
-    }
-    if (const auto it = body.find("errors"); it != body.end() && it->is_object() && !it->empty()) {
-        const Json& first = it->begin().value();
+    if (const auto text = json::anyText(body, "message"); text && !text->isEmpty())
+        return *text;
+    if (const Json* errors = json::objectMember(body, "errors"); errors && !errors->empty()) {
+        const Json& first = errors->begin().value();
         const Json* entry = &first;
         if (first.is_array())
             entry = first.empty() ? nullptr : &first.front();
@@ -191,10 +189,7 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
     if (status >= 200 && status <= 299)
         return body;
 
-    std::optional<QString> code;
-    if (const auto it = body.find("code"); it != body.end() && !it->is_null())
-        code = jsonText(*it);
-    ApiException error(errorMessage(body, status), status, std::move(code));
+    ApiException error(errorMessage(body, status), status, json::anyText(body, "code"));
     if (error.isSessionLock() && onSessionLock)
         onSessionLock(error);
     throw error;

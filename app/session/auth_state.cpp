@@ -2,6 +2,7 @@
 
 #include "core/data_error.h"
 #include "core/detached.h"
+#include "core/json_fields.h"
 #include "platform/credential_store.h"
 #include "platform/list_cache.h"
 #include "platform/settings_store.h"
@@ -186,10 +187,7 @@ QCoro::Task<> AuthState::activate(QString code) {
         if (!self)
             co_return;
 
-        const auto token = reply.find("token");
-        if (token == reply.end() || !token->is_string())
-            throw DataError("activation reply has no token");
-        const QString tokenText = QString::fromStdString(token->get<std::string>());
+        const QString tokenText = json::requiredText(reply, "activation reply", "token");
         m_client.setToken(tokenText);
         const UserSession user = UserSession::fromReply(reply);
 

@@ -1,7 +1,7 @@
 #include "rfid_checkout_dialog.h"
 
 #include "core/detached.h"
-#include "core/json_text.h"
+#include "core/json_fields.h"
 #include "core/money.h"
 #include "session/api_exception.h"
 
@@ -10,10 +10,7 @@ namespace {
 
 // A member of the sale that should be a number; anything else counts as 0.
 double amount(const Json& sale, const char* key) {
-    if (!sale.is_object())
-        return 0;
-    const auto it = sale.find(key);
-    return it != sale.end() && it->is_number() ? it->get<double>() : 0;
+    return json::number(sale, key).value_or(0);
 }
 
 } // namespace
@@ -52,11 +49,7 @@ QString RfidCheckoutDialog::title() const {
 
 QString RfidCheckoutDialog::subtitle() const {
     if (m_phase == Succeeded) {
-        if (m_sale.is_object())
-            if (const auto student = m_sale.find("student");
-                student != m_sale.end() && !student->is_null())
-                return jsonText(*student);
-        return QStringLiteral("Ödeme tamamlandı");
+        return json::anyText(m_sale, "student").value_or(QStringLiteral("Ödeme tamamlandı"));
     }
     if (m_phase == Failed)
         return m_errorMessage;

@@ -1,6 +1,7 @@
 #include "pending_sales_sheet.h"
 
 #include "core/data_error.h"
+#include "core/json_fields.h"
 #include "core/money.h"
 
 namespace nelvo {
@@ -33,11 +34,8 @@ QString PendingSalesSheet::timeText(const QDateTime& time) {
 
 int PendingSalesSheet::unitsOf(const nlohmann::ordered_json& items) {
     int units = 0;
-    for (const auto& item : items) {
-        const auto quantity = item.find("quantity");
-        if (quantity != item.end() && quantity->is_number_integer())
-            units += quantity->get<int>();
-    }
+    for (const auto& item : items)
+        units += static_cast<int>(json::integer(item, "quantity").value_or(0));
     return units;
 }
 

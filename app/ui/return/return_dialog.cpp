@@ -4,7 +4,6 @@
 #include "core/detached.h"
 #include "core/json.h"
 #include "core/json_fields.h"
-#include "core/json_text.h"
 #include "core/money.h"
 #include "session/api_exception.h"
 #include "ui/kit/rfid_pulse_canvas.h"
@@ -13,7 +12,6 @@
 
 namespace nelvo {
 namespace {
-
 
 using json::present;
 
@@ -24,8 +22,7 @@ std::optional<double> number(const Json& object, const char* key) {
 
 // A text member: any value, as text.
 std::optional<QString> text(const Json& object, const char* key) {
-    const Json* value = present(object, key);
-    return value ? std::optional(jsonText(*value)) : std::nullopt;
+    return json::anyText(object, key);
 }
 
 } // namespace
@@ -36,8 +33,8 @@ ReturnDialog::ReturnDialog(QObject* parent)
     , m_request([this] { emit changed(); }) {}
 
 ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& reading) {
-    const Json* student = reply.is_object() ? present(reply, "student") : nullptr;
-    if (!student || !student->is_object())
+    const Json* student = json::objectMember(reply, "student");
+    if (!student)
         throw DataError("return lookup: no student");
     Lookup out;
     out.cardUid = text(*student, "rfid_uid").value_or(reading);
@@ -83,8 +80,7 @@ ReturnDialog::Saved ReturnDialog::readSave(const Json& reply) {
             return out; // no amount to show, and the student is not read either
         out.refundText = money(total ? total->get<double>() : 0);
     }
-    const Json* student = present(reply, "student");
-    if (student && student->is_object()) {
+    if (const Json* student = json::objectMember(reply, "student")) {
         out.balanceText = text(*student, "balance_formatted");
         out.studentName = text(*student, "name");
     }

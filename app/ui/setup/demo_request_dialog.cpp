@@ -2,6 +2,7 @@
 
 #include "build_config.h"
 #include "core/detached.h"
+#include "core/json_text.h"
 #include "nelvo_pos_app.h"
 #include "session/api_client.h"
 
@@ -63,8 +64,7 @@ void DemoRequestDialog::loadCities(const QString& path) {
                 }
                 QStringList names;
                 for (const Json& name : it.value())
-                    names.append(name.is_string() ? QString::fromStdString(name.get<std::string>())
-                                                  : QString::fromStdString(name.dump()));
+                    names.append(jsonText(name));
                 const QString city = QString::fromStdString(it.key());
                 cities.append(city);
                 districts.insert(city, names);

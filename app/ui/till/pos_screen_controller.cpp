@@ -1,6 +1,7 @@
 #include "pos_screen_controller.h"
 
 #include "core/detached.h"
+#include "core/json_fields.h"
 #include "core/money.h"
 #include "sales/pos_state.h"
 #include "session/api_exception.h"
@@ -264,13 +265,9 @@ QCoro::Task<> PosScreenController::sellCash(bool offline) {
         co_return;
     }
 
-    std::optional<double> total;
-    if (const auto sale = reply.find("sale"); sale != reply.end() && sale->is_object())
-        if (const auto amount = sale->find("total"); amount != sale->end() && amount->is_number())
-            total = amount->get<double>();
-    const auto offlineFlag = reply.find("offline");
-    const bool queued =
-        offlineFlag != reply.end() && offlineFlag->is_boolean() && offlineFlag->get<bool>();
+    const Json* sale = json::objectMember(reply, "sale");
+    const std::optional<double> total = sale ? json::number(*sale, "total") : std::nullopt;
+    const bool queued = json::flag(reply, "offline");
     const QString head =
         queued ? QStringLiteral("Nakit kuyruğa alındı") : QStringLiteral("Nakit satış tamamlandı");
     const QString banner = total ? head + QStringLiteral(" · ") + money(*total) : head;
