@@ -18,7 +18,7 @@ Item {
 
     Flickable {
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: NelvoPosApp.spacePage
         contentWidth: width
         contentHeight: Math.max(height, card.height)
         boundsBehavior: Flickable.StopAtBounds
@@ -39,8 +39,8 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.margins: 28
-                spacing: 14
+                anchors.margins: NelvoPosApp.spaceSheet
+                spacing: NelvoPosApp.spaceXLarge
 
                 DialogBadge {
                     Layout.alignment: Qt.AlignHCenter
@@ -71,8 +71,8 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 6
-                    spacing: 12
+                    Layout.topMargin: NelvoPosApp.spaceSmall
+                    spacing: NelvoPosApp.spaceLarge
                     OutlinedButton {
                         objectName: "quitButton"
                         Layout.fillWidth: true

@@ -13,10 +13,10 @@ PosDialogCard {
     readonly property alias dialog: dialog
 
     maxWidth: 460
-    leftPadding: 28
-    topPadding: 28
-    rightPadding: 28
-    bottomPadding: 22
+    leftPadding: NelvoPosApp.spaceSheet
+    topPadding: NelvoPosApp.spaceSheet
+    rightPadding: NelvoPosApp.spaceSheet
+    bottomPadding: NelvoPosApp.spaceDialogFoot
 
     RfidCheckoutDialog {
         id: dialog
@@ -31,7 +31,7 @@ PosDialogCard {
 
     ColumnLayout {
         width: parent.width
-        spacing: 12
+        spacing: NelvoPosApp.spaceLarge
 
         RfidPulse {
             Layout.alignment: Qt.AlignHCenter
@@ -68,7 +68,7 @@ PosDialogCard {
             RowLayout {
                 id: chipRow
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: NelvoPosApp.spaceGap
                 Rectangle {
                     implicitWidth: 10
                     implicitHeight: 10
@@ -99,7 +99,7 @@ PosDialogCard {
         RowLayout {
             visible: dialog.phase === RfidCheckoutDialog.Succeeded
             Layout.fillWidth: true
-            spacing: 12
+            spacing: NelvoPosApp.spaceLarge
             StatTile {
                 objectName: "spentTile"
                 Layout.fillWidth: true
@@ -138,7 +138,7 @@ PosDialogCard {
         RowLayout {
             visible: dialog.phase === RfidCheckoutDialog.Failed
             Layout.fillWidth: true
-            spacing: 12
+            spacing: NelvoPosApp.spaceLarge
             OutlinedButton {
                 objectName: "checkoutRetry"
                 Layout.fillWidth: true

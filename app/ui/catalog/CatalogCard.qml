@@ -40,8 +40,8 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 6
+        anchors.margins: NelvoPosApp.spaceLarge
+        spacing: NelvoPosApp.spaceSmall
 
         Label {
             objectName: "catalogName"
@@ -68,13 +68,13 @@ Rectangle {
             id: actions
             Layout.fillWidth: true
             // Far enough apart that a slightly-off tap on "Sepete" never unstars the product.
-            spacing: 8
+            spacing: NelvoPosApp.spaceGap
             OutlinedButton {
                 objectName: "addToCartButton"
                 Layout.fillWidth: true
                 // Narrow cards still show the whole word.
-                leftPadding: 4
-                rightPadding: 4
+                leftPadding: NelvoPosApp.spaceXSmall
+                rightPadding: NelvoPosApp.spaceXSmall
                 font.pixelSize: card.narrow ? NelvoPosApp.typeFootnote : NelvoPosApp.typeBody
                 text: "Sepete"
                 opacity: card.actionsInView ? 1 : 0

@@ -99,8 +99,8 @@ Popup {
 
         ColumnLayout {
             anchors.fill: parent
-            anchors.topMargin: 10
-            spacing: 10
+            anchors.topMargin: NelvoPosApp.spaceMedium
+            spacing: NelvoPosApp.spaceMedium
 
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
@@ -112,8 +112,8 @@ Popup {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 8
+                Layout.leftMargin: NelvoPosApp.spaceSection
+                Layout.rightMargin: NelvoPosApp.spaceGap
                 Label {
                     Layout.fillWidth: true
                     text: "Ürün Listesi"
@@ -137,21 +137,21 @@ Popup {
                 visible: sheet.posState !== null
                          && (sheet.posState.catalogCached || AuthState.offline)
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: NelvoPosApp.spaceSection
+                Layout.rightMargin: NelvoPosApp.spaceSection
             }
 
             TextField {
                 id: search
                 objectName: "catalogSearch"
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: NelvoPosApp.spaceSection
+                Layout.rightMargin: NelvoPosApp.spaceSection
                 Layout.preferredHeight: 44
                 placeholderText: "Ürün adı veya barkod ara..."
                 placeholderTextColor: NelvoPosApp.placeholder
                 font.pixelSize: NelvoPosApp.typeBodyLarge
-                leftPadding: 40
+                leftPadding: NelvoPosApp.searchTextInsetCompact
                 topPadding: 0
                 bottomPadding: 0
                 topInset: 0
@@ -169,7 +169,7 @@ Popup {
                 }
                 PosIcon {
                     anchors.left: parent.left
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: NelvoPosApp.spaceLarge
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "search"
                     size: 20
@@ -182,8 +182,8 @@ Popup {
                 id: catalogCategories
                 objectName: "catalogCategories"
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: NelvoPosApp.spaceSection
+                Layout.rightMargin: NelvoPosApp.spaceSection
                 Layout.preferredHeight: 44
                 contentWidth: choices.implicitWidth
                 contentHeight: height
@@ -193,7 +193,7 @@ Popup {
                 Row {
                     id: choices
                     height: parent.height
-                    spacing: 8
+                    spacing: NelvoPosApp.spaceGap
                     CategoryChip {
                         strip: catalogCategories
                         objectName: "catalogAllChip"
@@ -222,8 +222,8 @@ Popup {
                 id: gridArea
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.leftMargin: NelvoPosApp.spaceSection
+                Layout.rightMargin: NelvoPosApp.spaceSection
 
                 ProductGrid {
                     id: grid
@@ -232,7 +232,7 @@ Popup {
                     availableWidth: gridArea.width
                     maxTileWidth: sheet.extent + 24
                     tileHeight: 210
-                    bottomMargin: 16
+                    bottomMargin: NelvoPosApp.spaceSection
                     model: logic.products
                     delegate: CatalogCard {
                         width: grid.layout.tileWidth

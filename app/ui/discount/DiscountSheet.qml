@@ -29,7 +29,7 @@ PosDialogCard {
 
     ColumnLayout {
         width: parent.width
-        spacing: 12
+        spacing: NelvoPosApp.spaceLarge
 
         Label {
             Layout.fillWidth: true
@@ -72,7 +72,7 @@ PosDialogCard {
                 id: errorText
                 objectName: "discountErrorText"
                 anchors.fill: parent
-                anchors.margins: 10
+                anchors.margins: NelvoPosApp.spaceMedium
                 text: dialog.valueError
                 wrapMode: Text.WordWrap
                 color: NelvoPosApp.error
@@ -83,7 +83,7 @@ PosDialogCard {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: NelvoPosApp.spaceMedium
             TypeTab {
                 objectName: "percentTab"
                 Layout.fillWidth: true
@@ -118,7 +118,7 @@ PosDialogCard {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             selectByMouse: true
             font.pixelSize: NelvoPosApp.typeTitleSmall
-            leftPadding: 14
+            leftPadding: NelvoPosApp.spaceXLarge
             topPadding: 0
             bottomPadding: 0
             verticalAlignment: TextInput.AlignVCenter
@@ -160,7 +160,7 @@ PosDialogCard {
             maximumLength: 255
             selectByMouse: true
             font.pixelSize: NelvoPosApp.typeSubtitle
-            leftPadding: 14
+            leftPadding: NelvoPosApp.spaceXLarge
             topPadding: 0
             bottomPadding: 0
             verticalAlignment: TextInput.AlignVCenter
@@ -179,8 +179,8 @@ PosDialogCard {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 4
-            spacing: 12
+            Layout.topMargin: NelvoPosApp.spaceXSmall
+            spacing: NelvoPosApp.spaceLarge
             OutlinedButton {
                 objectName: "discountCancel"
                 // The keyboard stays in the value field.

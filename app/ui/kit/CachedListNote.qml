@@ -16,9 +16,9 @@ Rectangle {
     Label {
         id: note
         anchors.fill: parent
-        anchors.margins: 8
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
+        anchors.margins: NelvoPosApp.spaceGap
+        anchors.leftMargin: NelvoPosApp.spaceLarge
+        anchors.rightMargin: NelvoPosApp.spaceLarge
         verticalAlignment: Text.AlignVCenter
         text: "Çevrimdışı: son yüklenen ürün listesi gösteriliyor."
         wrapMode: Text.Wrap

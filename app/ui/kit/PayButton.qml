@@ -26,7 +26,7 @@ AbstractButton {
         BusyIndicator {
             objectName: "payBusy"
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: NelvoPosApp.spaceGap
             anchors.verticalCenter: parent.verticalCenter
             width: 28
             height: 28

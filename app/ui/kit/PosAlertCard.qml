@@ -14,7 +14,7 @@ PosDialogCard {
 
     ColumnLayout {
         width: parent.width
-        spacing: 14
+        spacing: NelvoPosApp.spaceXLarge
         DialogBadge {
             Layout.alignment: Qt.AlignHCenter
             icon: "error"

@@ -17,7 +17,7 @@ PosDialogCard {
 
     ColumnLayout {
         width: parent.width
-        spacing: 14
+        spacing: NelvoPosApp.spaceXLarge
         DialogBadge {
             Layout.alignment: Qt.AlignHCenter
             icon: card.destructive ? "delete" : "help"
@@ -40,7 +40,7 @@ PosDialogCard {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: NelvoPosApp.spaceLarge
             OutlinedButton {
                 objectName: "cancelButton"
                 Layout.fillWidth: true

@@ -10,7 +10,7 @@ Item {
 
     default property alias child: inner.data
     property real maxWidth: 400
-    property real padding: 24
+    property real padding: NelvoPosApp.spaceDialog
     property real leftPadding: padding
     property real topPadding: padding
     property real rightPadding: padding
@@ -27,10 +27,10 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        anchors.topMargin: 2
-        anchors.leftMargin: -1
-        anchors.rightMargin: -1
-        anchors.bottomMargin: -3
+        anchors.topMargin: NelvoPosApp.spaceTight
+        anchors.leftMargin: -NelvoPosApp.spaceHairline
+        anchors.rightMargin: -NelvoPosApp.spaceHairline
+        anchors.bottomMargin: -NelvoPosApp.spaceNudge
         radius: NelvoPosApp.radiusDialog
         color: NelvoPosApp.dialogShadow
     }

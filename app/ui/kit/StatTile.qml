@@ -21,7 +21,7 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.centerIn: parent
-        spacing: 2
+        spacing: NelvoPosApp.spaceTight
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: tile.label

@@ -51,7 +51,7 @@ AbstractButton {
     contentItem: Item {
         Row {
             anchors.centerIn: parent
-            spacing: 4
+            spacing: NelvoPosApp.spaceXSmall
             PosIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: pill.shortForm

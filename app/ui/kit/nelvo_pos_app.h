@@ -100,6 +100,7 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(int typeDisplaySmall READ typeDisplaySmall CONSTANT)
     Q_PROPERTY(int typeDisplay READ typeDisplay CONSTANT)
     Q_PROPERTY(int typeHero READ typeHero CONSTANT)
+    Q_PROPERTY(int codeTracking READ codeTracking CONSTANT)
     Q_PROPERTY(int radiusMark READ radiusMark CONSTANT)
     Q_PROPERTY(int radiusHandle READ radiusHandle CONSTANT)
     Q_PROPERTY(int radiusDot READ radiusDot CONSTANT)
@@ -112,6 +113,26 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(int radiusSheet READ radiusSheet CONSTANT)
     Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
     Q_PROPERTY(int tileRadius READ tileRadius CONSTANT)
+    Q_PROPERTY(int spaceHairline READ spaceHairline CONSTANT)
+    Q_PROPERTY(int spaceTight READ spaceTight CONSTANT)
+    Q_PROPERTY(int spaceNudge READ spaceNudge CONSTANT)
+    Q_PROPERTY(int spaceXSmall READ spaceXSmall CONSTANT)
+    Q_PROPERTY(int spaceSmall READ spaceSmall CONSTANT)
+    Q_PROPERTY(int spaceBannerCompact READ spaceBannerCompact CONSTANT)
+    Q_PROPERTY(int spaceGap READ spaceGap CONSTANT)
+    Q_PROPERTY(int spaceMedium READ spaceMedium CONSTANT)
+    Q_PROPERTY(int spaceLarge READ spaceLarge CONSTANT)
+    Q_PROPERTY(int spaceFieldTop READ spaceFieldTop CONSTANT)
+    Q_PROPERTY(int spaceXLarge READ spaceXLarge CONSTANT)
+    Q_PROPERTY(int spaceSection READ spaceSection CONSTANT)
+    Q_PROPERTY(int spaceWide READ spaceWide CONSTANT)
+    Q_PROPERTY(int spacePage READ spacePage CONSTANT)
+    Q_PROPERTY(int spaceDialogFoot READ spaceDialogFoot CONSTANT)
+    Q_PROPERTY(int spaceDialog READ spaceDialog CONSTANT)
+    Q_PROPERTY(int spaceSheet READ spaceSheet CONSTANT)
+    Q_PROPERTY(int searchIconInset READ searchIconInset CONSTANT)
+    Q_PROPERTY(int searchTextInsetCompact READ searchTextInsetCompact CONSTANT)
+    Q_PROPERTY(int searchTextInset READ searchTextInset CONSTANT)
 
 public:
     static constexpr QRgb kBrand = 0xFF0F6B4C;
@@ -234,6 +255,8 @@ public:
     int typeDisplaySmall() const { return 26; }
     int typeDisplay() const { return 28; }
     int typeHero() const { return 52; }
+    // The letter spacing of the setup code's dots and digits.
+    int codeTracking() const { return 10; }
     // Corner radii: marks and handles, dots, buttons and fields, tiles (tileRadius), pills,
     // cards (cardRadius), dialogs and sheets.
     int radiusMark() const { return 2; }
@@ -248,6 +271,29 @@ public:
     int radiusSheet() const { return 24; }
     int cardRadius() const { return 18; }
     int tileRadius() const { return 14; }
+    // Spacing, margins and padding, in pixels: hairlines and tight stacks, the 8-px gap
+    // between touch targets, rows and groups, panel and page margins, dialog and sheet padding.
+    int spaceHairline() const { return 1; }
+    int spaceTight() const { return 2; }
+    int spaceNudge() const { return 3; }
+    int spaceXSmall() const { return 4; }
+    int spaceSmall() const { return 6; }
+    int spaceBannerCompact() const { return 7; }
+    int spaceGap() const { return 8; }
+    int spaceMedium() const { return 10; }
+    int spaceLarge() const { return 12; }
+    int spaceFieldTop() const { return 13; }
+    int spaceXLarge() const { return 14; }
+    int spaceSection() const { return 16; }
+    int spaceWide() const { return 18; }
+    int spacePage() const { return 20; }
+    int spaceDialogFoot() const { return 22; }
+    int spaceDialog() const { return 24; }
+    int spaceSheet() const { return 28; }
+    // The search fields' magnifier and the text beside it (the catalog sheet's is narrower).
+    int searchIconInset() const { return 13; }
+    int searchTextInsetCompact() const { return 40; }
+    int searchTextInset() const { return 42; }
 
     // Every foreground the screens draw on a background, with the contrast it needs: 4.5 for
     // text, 3 for large text and for the edges and fills that make a control stand out.

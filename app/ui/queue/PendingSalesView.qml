@@ -54,12 +54,12 @@ PosDialogCard {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            spacing: 2
+            anchors.leftMargin: NelvoPosApp.spaceLarge
+            anchors.rightMargin: NelvoPosApp.spaceLarge
+            spacing: NelvoPosApp.spaceTight
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: NelvoPosApp.spaceGap
                 Label {
                     text: row.modelData.time
                     color: NelvoPosApp.onSurface
@@ -97,7 +97,7 @@ PosDialogCard {
 
     ColumnLayout {
         width: parent.width
-        spacing: 12
+        spacing: NelvoPosApp.spaceLarge
 
         Label {
             Layout.fillWidth: true
@@ -145,7 +145,7 @@ PosDialogCard {
             // A row that does not fit shows in part, so that the list is seen to scroll.
             Layout.preferredHeight: Math.min(contentHeight, sheet.refused.length > 0 ? 190 : 320)
             clip: true
-            spacing: 8
+            spacing: NelvoPosApp.spaceGap
             boundsBehavior: Flickable.StopAtBounds
             model: sheet.queued
             delegate: SaleRow {}
@@ -154,7 +154,7 @@ PosDialogCard {
         Label {
             visible: sheet.refused.length > 0
             Layout.fillWidth: true
-            Layout.topMargin: 4
+            Layout.topMargin: NelvoPosApp.spaceXSmall
             text: "Sunucunun reddettiği (" + sheet.refused.length + ")"
             font.pixelSize: NelvoPosApp.typeSubtitle
             font.weight: Font.DemiBold
@@ -175,7 +175,7 @@ PosDialogCard {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(contentHeight, 190)
             clip: true
-            spacing: 8
+            spacing: NelvoPosApp.spaceGap
             boundsBehavior: Flickable.StopAtBounds
             model: sheet.refused
             delegate: SaleRow { refused: true }
@@ -183,8 +183,8 @@ PosDialogCard {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 4
-            spacing: 12
+            Layout.topMargin: NelvoPosApp.spaceXSmall
+            spacing: NelvoPosApp.spaceLarge
             OutlinedButton {
                 objectName: "clearRefused"
                 visible: sheet.refused.length > 0

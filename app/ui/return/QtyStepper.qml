@@ -14,7 +14,7 @@ RowLayout {
     signal minus()
     signal plus()
 
-    spacing: 4
+    spacing: NelvoPosApp.spaceXSmall
     RoundIconButton {
         objectName: "qtyMinus"
         iconName: "minus"

@@ -52,9 +52,9 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 6
-        anchors.rightMargin: 10
-        spacing: 6
+        anchors.leftMargin: NelvoPosApp.spaceSmall
+        anchors.rightMargin: NelvoPosApp.spaceMedium
+        spacing: NelvoPosApp.spaceSmall
         CheckBox {
             objectName: "lineCheck"
             Layout.minimumWidth: 48
@@ -65,7 +65,7 @@ Rectangle {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: NelvoPosApp.spaceTight
             Label {
                 Layout.fillWidth: true
                 text: tile.productName

@@ -17,10 +17,10 @@ PosDialogCard {
     readonly property bool selecting: dialog.phase === ReturnDialog.Selecting
 
     maxWidth: selecting ? 580 : 440
-    leftPadding: selecting ? 0 : 24
-    topPadding: selecting ? 0 : 24
-    rightPadding: selecting ? 0 : 24
-    bottomPadding: selecting ? 0 : 20
+    leftPadding: selecting ? 0 : NelvoPosApp.spaceDialog
+    topPadding: selecting ? 0 : NelvoPosApp.spaceDialog
+    rightPadding: selecting ? 0 : NelvoPosApp.spaceDialog
+    bottomPadding: selecting ? 0 : NelvoPosApp.spacePage
     contentHeight: selecting ? Math.min(windowHeight * 0.86, 620) : other.implicitHeight
 
     ReturnDialog {
@@ -45,7 +45,7 @@ PosDialogCard {
         id: other
         visible: !card.selecting
         width: parent.width
-        spacing: 12
+        spacing: NelvoPosApp.spaceLarge
 
         RfidPulse {
             Layout.alignment: Qt.AlignHCenter
@@ -85,7 +85,7 @@ PosDialogCard {
         RowLayout {
             visible: dialog.phase === ReturnDialog.Returned
             Layout.fillWidth: true
-            spacing: 12
+            spacing: NelvoPosApp.spaceLarge
             StatTile {
                 objectName: "refundTile"
                 Layout.fillWidth: true
@@ -132,8 +132,8 @@ PosDialogCard {
         // Header: the student and the two controls.
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 18
-            spacing: 12
+            Layout.margins: NelvoPosApp.spaceWide
+            spacing: NelvoPosApp.spaceLarge
             Rectangle {
                 implicitWidth: 44
                 implicitHeight: 44
@@ -196,15 +196,15 @@ PosDialogCard {
         // Balance strip.
         Rectangle {
             Layout.fillWidth: true
-            Layout.leftMargin: 18
-            Layout.rightMargin: 18
+            Layout.leftMargin: NelvoPosApp.spaceWide
+            Layout.rightMargin: NelvoPosApp.spaceWide
             implicitHeight: 46
             radius: NelvoPosApp.radiusField
             color: NelvoPosApp.stripFill
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 14
-                anchors.rightMargin: 14
+                anchors.leftMargin: NelvoPosApp.spaceXLarge
+                anchors.rightMargin: NelvoPosApp.spaceXLarge
                 Rectangle { // a wallet
                     implicitWidth: 20
                     implicitHeight: 15
@@ -228,10 +228,10 @@ PosDialogCard {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 18
-            Layout.rightMargin: 18
-            Layout.topMargin: 14
-            Layout.bottomMargin: 8
+            Layout.leftMargin: NelvoPosApp.spaceWide
+            Layout.rightMargin: NelvoPosApp.spaceWide
+            Layout.topMargin: NelvoPosApp.spaceXLarge
+            Layout.bottomMargin: NelvoPosApp.spaceGap
             Label { text: "Bugünkü ürünler"; font.bold: true; font.pixelSize: NelvoPosApp.typeBody }
             Item { Layout.fillWidth: true }
             Label { text: "İade edilecekleri seçin"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: NelvoPosApp.typeFootnote }
@@ -243,10 +243,10 @@ PosDialogCard {
             visible: count > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 18
-            Layout.rightMargin: 18
+            Layout.leftMargin: NelvoPosApp.spaceWide
+            Layout.rightMargin: NelvoPosApp.spaceWide
             clip: true
-            spacing: 8
+            spacing: NelvoPosApp.spaceGap
             boundsBehavior: Flickable.StopAtBounds
             model: dialog.lines
             delegate: ReturnLineTile {
@@ -263,8 +263,8 @@ PosDialogCard {
             visible: lineList.count === 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 18
-            Layout.rightMargin: 18
+            Layout.leftMargin: NelvoPosApp.spaceWide
+            Layout.rightMargin: NelvoPosApp.spaceWide
             radius: NelvoPosApp.tileRadius
             color: "transparent"
             border.width: 1
@@ -280,9 +280,9 @@ PosDialogCard {
             objectName: "returnError"
             visible: dialog.errorMessage !== ""
             Layout.fillWidth: true
-            Layout.leftMargin: 18
-            Layout.rightMargin: 18
-            Layout.topMargin: 8
+            Layout.leftMargin: NelvoPosApp.spaceWide
+            Layout.rightMargin: NelvoPosApp.spaceWide
+            Layout.topMargin: NelvoPosApp.spaceGap
             text: dialog.errorMessage
             color: NelvoPosApp.error
             wrapMode: Text.WordWrap
@@ -292,8 +292,8 @@ PosDialogCard {
         // Footer.
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 18
-            spacing: 12
+            Layout.margins: NelvoPosApp.spaceWide
+            spacing: NelvoPosApp.spaceLarge
             ColumnLayout {
                 spacing: 0
                 Label { text: "İade tutarı"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: NelvoPosApp.typeFootnote }
@@ -319,8 +319,8 @@ PosDialogCard {
                 text: dialog.processing ? "Kaydediliyor…" : "İadeyi Kaydet"
                 focusPolicy: Qt.NoFocus
                 enabled: dialog.canSave
-                leftPadding: 20
-                rightPadding: 20
+                leftPadding: NelvoPosApp.spacePage
+                rightPadding: NelvoPosApp.spacePage
                 Accessible.name: text
                 onClicked: dialog.save()
             }

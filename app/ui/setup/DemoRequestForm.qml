@@ -10,7 +10,7 @@ PosDialogCard {
     id: card
     objectName: "demoRequestCard"
     maxWidth: 640
-    padding: 24
+    padding: NelvoPosApp.spaceDialog
 
     // Told by the dialog frame when it starts closing.
     readonly property DemoRequestDialog dialog: form
@@ -35,20 +35,20 @@ PosDialogCard {
         ColumnLayout {
             id: body
             width: scroller.width
-            spacing: 14
+            spacing: NelvoPosApp.spaceXLarge
 
             // The form.
             ColumnLayout {
                 visible: !form.done
                 Layout.fillWidth: true
-                spacing: 14
+                spacing: NelvoPosApp.spaceXLarge
 
                 RowLayout {
                     Layout.fillWidth: true
                     Layout.preferredWidth: body.width
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: NelvoPosApp.spaceTight
                         Label { text: "Kantin başvuru formu"; font.pixelSize: NelvoPosApp.typeHeadline; font.bold: true }
                         Label { text: "Okul yöneticisi veya kantin yetkilisi için."; color: NelvoPosApp.onSurfaceVariant }
                     }
@@ -76,8 +76,8 @@ PosDialogCard {
                 GridLayout {
                     Layout.fillWidth: true
                     columns: card.width >= 520 ? 2 : 1
-                    columnSpacing: 14
-                    rowSpacing: 10
+                    columnSpacing: NelvoPosApp.spaceXLarge
+                    rowSpacing: NelvoPosApp.spaceMedium
 
                     FormField {
                         objectName: "schoolField"
@@ -109,7 +109,7 @@ PosDialogCard {
                         Layout.alignment: Qt.AlignTop
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        spacing: 4
+                        spacing: NelvoPosApp.spaceXSmall
                         Label { text: "Telefon *"; font.pixelSize: NelvoPosApp.typeFootnote; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
                         Rectangle {
                             Layout.fillWidth: true
@@ -120,9 +120,9 @@ PosDialogCard {
                                           : phoneInput.activeFocus ? NelvoPosApp.primary : NelvoPosApp.outline
                             RowLayout {
                                 anchors.fill: parent
-                                anchors.leftMargin: 12
-                                anchors.rightMargin: 12
-                                spacing: 10
+                                anchors.leftMargin: NelvoPosApp.spaceLarge
+                                anchors.rightMargin: NelvoPosApp.spaceLarge
+                                spacing: NelvoPosApp.spaceMedium
                                 Label {
                                     Layout.fillHeight: true
                                     verticalAlignment: Text.AlignVCenter
@@ -130,7 +130,7 @@ PosDialogCard {
                                     font.pixelSize: NelvoPosApp.typeBodyLarge
                                     font.weight: Font.DemiBold
                                 }
-                                Rectangle { Layout.preferredWidth: 1; Layout.fillHeight: true; Layout.topMargin: 10; Layout.bottomMargin: 10; color: NelvoPosApp.outline }
+                                Rectangle { Layout.preferredWidth: 1; Layout.fillHeight: true; Layout.topMargin: NelvoPosApp.spaceMedium; Layout.bottomMargin: NelvoPosApp.spaceMedium; color: NelvoPosApp.outline }
                                 TextField {
                                     id: phoneInput
                                     objectName: "phoneInput"
@@ -250,7 +250,7 @@ PosDialogCard {
                 objectName: "thankYou"
                 visible: form.done
                 Layout.fillWidth: true
-                spacing: 14
+                spacing: NelvoPosApp.spaceXLarge
                 // The kit's badge, in the brand green.
                 DialogBadge {
                     Layout.alignment: Qt.AlignHCenter

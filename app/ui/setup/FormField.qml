@@ -17,7 +17,7 @@ ColumnLayout {
     readonly property alias input: input
     signal edited()
 
-    spacing: 4
+    spacing: NelvoPosApp.spaceXSmall
     Label {
         text: field.label
         font.pixelSize: NelvoPosApp.typeFootnote
@@ -32,9 +32,9 @@ ColumnLayout {
         placeholderTextColor: NelvoPosApp.placeholder
         topInset: 0
         bottomInset: 0
-        leftPadding: 12
-        rightPadding: 12
-        topPadding: 13
+        leftPadding: NelvoPosApp.spaceLarge
+        rightPadding: NelvoPosApp.spaceLarge
+        topPadding: NelvoPosApp.spaceFieldTop
         background: Rectangle {
             radius: NelvoPosApp.radiusControl
             border.width: input.activeFocus ? 2 : 1

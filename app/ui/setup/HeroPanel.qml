@@ -6,7 +6,7 @@ import NelvoPos
 // The introduction beside the setup card on wide windows.
 ColumnLayout {
     objectName: "heroPanel"
-    spacing: 18
+    spacing: NelvoPosApp.spaceWide
 
     BrandLogo {
         Layout.preferredHeight: 140

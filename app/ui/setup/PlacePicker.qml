@@ -16,7 +16,7 @@ ColumnLayout {
     signal activated(int index)
 
     Layout.alignment: Qt.AlignTop
-    spacing: 4
+    spacing: NelvoPosApp.spaceXSmall
     Label {
         text: picker.label
         font.pixelSize: NelvoPosApp.typeFootnote
@@ -29,7 +29,7 @@ ColumnLayout {
         Layout.preferredHeight: 48
         topInset: 0
         bottomInset: 0
-        leftPadding: 12
+        leftPadding: NelvoPosApp.spaceLarge
         Accessible.name: picker.label
         onActivated: index => picker.activated(index)
         contentItem: Label {
@@ -55,7 +55,7 @@ ColumnLayout {
             onAboutToShow: room = Math.max(120, Math.min(300,
                 box.Window.height - box.mapToItem(null, 0, box.height + 4).y - 12))
             implicitHeight: Math.min(contentItem.implicitHeight + 8, room)
-            padding: 4
+            padding: NelvoPosApp.spaceXSmall
             contentItem: ListView {
                 clip: true
                 implicitHeight: contentHeight

@@ -41,7 +41,7 @@ Item {
         visible: screen.wide
         anchors.centerIn: parent
         height: Math.min(implicitHeight, parent.height - 48)
-        spacing: 28
+        spacing: NelvoPosApp.spaceSheet
 
         // Each of the two takes at most half of the row; the pair is centred in the window.
         readonly property real available: Math.min(1040, parent.width - 80)
@@ -67,7 +67,7 @@ Item {
         id: narrowScroll
         visible: !screen.wide
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: NelvoPosApp.spacePage
         contentWidth: width
         contentHeight: Math.max(height, card.implicitHeight)
         boundsBehavior: Flickable.StopAtBounds
@@ -97,8 +97,8 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 28
-            spacing: 14
+            anchors.margins: NelvoPosApp.spaceSheet
+            spacing: NelvoPosApp.spaceXLarge
 
             BrandLogo {
                 objectName: "cardLogo"
@@ -138,13 +138,13 @@ Item {
                     visible: codeField.text === ""
                     text: "••••••"
                     font.pixelSize: NelvoPosApp.typeDisplay
-                    font.letterSpacing: 10
+                    font.letterSpacing: NelvoPosApp.codeTracking
                     color: NelvoPosApp.outline
                 }
                 horizontalAlignment: TextInput.AlignHCenter
                 font.pixelSize: NelvoPosApp.typeDisplay
                 font.bold: true
-                font.letterSpacing: 10
+                font.letterSpacing: NelvoPosApp.codeTracking
                 inputMethodHints: Qt.ImhDigitsOnly
                 topInset: 0
                 bottomInset: 0
@@ -200,8 +200,8 @@ Item {
             }
             Rectangle {
                 Layout.fillWidth: true
-                Layout.topMargin: 6
-                Layout.bottomMargin: 6
+                Layout.topMargin: NelvoPosApp.spaceSmall
+                Layout.bottomMargin: NelvoPosApp.spaceSmall
                 height: 1
                 color: NelvoPosApp.divider
             }

@@ -30,12 +30,12 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 8
-        spacing: 8
+        anchors.leftMargin: NelvoPosApp.spaceLarge
+        anchors.rightMargin: NelvoPosApp.spaceGap
+        spacing: NelvoPosApp.spaceGap
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 1
+            spacing: NelvoPosApp.spaceHairline
             Label {
                 objectName: "lineName"
                 Layout.fillWidth: true

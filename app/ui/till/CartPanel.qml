@@ -46,15 +46,15 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: panel.compact ? 8 : 16
-        anchors.topMargin: panel.compact ? 6 : 16
-        anchors.bottomMargin: panel.compact ? 6 : 16
-        spacing: panel.compact ? 2 : 8
+        anchors.margins: panel.compact ? NelvoPosApp.spaceGap : NelvoPosApp.spaceSection
+        anchors.topMargin: panel.compact ? NelvoPosApp.spaceSmall : NelvoPosApp.spaceSection
+        anchors.bottomMargin: panel.compact ? NelvoPosApp.spaceSmall : NelvoPosApp.spaceSection
+        spacing: panel.compact ? NelvoPosApp.spaceTight : NelvoPosApp.spaceGap
 
         // Compact: the count shares the heading's row, so the lines keep the height.
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: NelvoPosApp.spaceMedium
             Label {
                 Layout.fillWidth: !panel.compact
                 text: "Sepet"
@@ -108,12 +108,12 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             // A line cut by the list's edge stays a finger's gap from the buttons around it.
-            Layout.topMargin: panel.compact ? 6 : 0
-            Layout.bottomMargin: panel.compact ? 3 : 0
+            Layout.topMargin: panel.compact ? NelvoPosApp.spaceSmall : 0
+            Layout.bottomMargin: panel.compact ? NelvoPosApp.spaceNudge : 0
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: panel.posState.cart
-            spacing: 8
+            spacing: NelvoPosApp.spaceGap
             delegate: CartLine {
                 width: lines.width
                 compact: panel.compact
@@ -172,7 +172,7 @@ Rectangle {
             objectName: "discountRow"
             visible: panel.posState.discountActive
             Layout.fillWidth: true
-            spacing: 6
+            spacing: NelvoPosApp.spaceSmall
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
@@ -243,8 +243,8 @@ Rectangle {
             Layout.preferredHeight: 68
             Layout.maximumHeight: 68
             Layout.fillHeight: false
-            Layout.topMargin: panel.compact ? 0 : 4
-            spacing: 8
+            Layout.topMargin: panel.compact ? 0 : NelvoPosApp.spaceXSmall
+            spacing: NelvoPosApp.spaceGap
 
             PayButton {
                 objectName: "cashButton"
@@ -279,7 +279,7 @@ Rectangle {
                 Layout.preferredWidth: 2
                 Layout.fillHeight: true
                 // The word keeps clear of the border; on a narrow row it is cut, not squeezed.
-                horizontalPadding: 6
+                horizontalPadding: NelvoPosApp.spaceSmall
                 text: "İndirim"
                 focusPolicy: Qt.NoFocus
                 enabled: panel.hasLines
@@ -295,7 +295,7 @@ Rectangle {
                     border.color: NelvoPosApp.onCartEdge
                 }
                 contentItem: ColumnLayout {
-                    spacing: 2
+                    spacing: NelvoPosApp.spaceTight
                     Item { Layout.fillHeight: true }
                     PosIcon {
                         Layout.alignment: Qt.AlignHCenter

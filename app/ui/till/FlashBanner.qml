@@ -28,8 +28,8 @@ Rectangle {
     Rectangle {
         z: -1
         anchors.fill: parent
-        anchors.topMargin: 4
-        anchors.bottomMargin: -4
+        anchors.topMargin: NelvoPosApp.spaceXSmall
+        anchors.bottomMargin: -NelvoPosApp.spaceXSmall
         radius: parent.radius
         color: NelvoPosApp.bannerShadow
     }
@@ -37,9 +37,9 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.leftMargin: 18
-        anchors.rightMargin: 18
-        spacing: 10
+        anchors.leftMargin: NelvoPosApp.spaceWide
+        anchors.rightMargin: NelvoPosApp.spaceWide
+        spacing: NelvoPosApp.spaceMedium
         PosIcon {
             objectName: "flashIcon"
             iconName: banner.error ? "error" : "check"

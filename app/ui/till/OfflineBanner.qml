@@ -19,8 +19,8 @@ Rectangle {
     Label {
         id: text
         anchors.fill: parent
-        anchors.margins: compact ? 7 : 10
-        anchors.leftMargin: compact ? 12 : 16
+        anchors.margins: compact ? NelvoPosApp.spaceBannerCompact : NelvoPosApp.spaceMedium
+        anchors.leftMargin: compact ? NelvoPosApp.spaceLarge : NelvoPosApp.spaceSection
         verticalAlignment: Text.AlignVCenter
         text: "Sunucuya bağlanılamadı. Bağlantı gelince oturum otomatik doğrulanır."
         wrapMode: Text.Wrap

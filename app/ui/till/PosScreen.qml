@@ -43,7 +43,7 @@ Item {
 
         ColumnLayout {
             anchors.fill: parent
-            spacing: 10
+            spacing: NelvoPosApp.spaceMedium
 
             TopBar {
                 id: topBar

@@ -50,7 +50,7 @@ AbstractButton {
 
             Rectangle {
                 anchors.fill: parent
-                anchors.margins: 6
+                anchors.margins: NelvoPosApp.spaceSmall
                 radius: NelvoPosApp.tileRadius - 4
                 color: NelvoPosApp.pictureFill
                 clip: true
@@ -80,8 +80,8 @@ AbstractButton {
                 objectName: "pricePill"
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
-                anchors.leftMargin: 12
-                anchors.bottomMargin: 12
+                anchors.leftMargin: NelvoPosApp.spaceLarge
+                anchors.bottomMargin: NelvoPosApp.spaceLarge
                 width: priceLabel.implicitWidth + 16
                 height: priceLabel.implicitHeight + 6
                 radius: height / 2
@@ -102,11 +102,11 @@ AbstractButton {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 10
-            Layout.rightMargin: 10
-            Layout.bottomMargin: 8
-            Layout.topMargin: 2
-            spacing: 2
+            Layout.leftMargin: NelvoPosApp.spaceMedium
+            Layout.rightMargin: NelvoPosApp.spaceMedium
+            Layout.bottomMargin: NelvoPosApp.spaceGap
+            Layout.topMargin: NelvoPosApp.spaceTight
+            spacing: NelvoPosApp.spaceTight
             Label {
                 objectName: "productName"
                 Layout.fillWidth: true

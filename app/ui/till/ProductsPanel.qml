@@ -32,12 +32,12 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 14
-        spacing: 10
+        anchors.margins: NelvoPosApp.spaceXLarge
+        spacing: NelvoPosApp.spaceMedium
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: NelvoPosApp.spaceLarge
 
             Rectangle {
                 objectName: "quickSaleHeading"
@@ -66,8 +66,8 @@ Rectangle {
                 placeholderText: "Ürün adı veya barkod ara…"
                 placeholderTextColor: NelvoPosApp.placeholder
                 font.pixelSize: NelvoPosApp.typeBodyLarge
-                leftPadding: 42
-                rightPadding: 12
+                leftPadding: NelvoPosApp.searchTextInset
+                rightPadding: NelvoPosApp.spaceLarge
                 topPadding: 0
                 bottomPadding: 0
                 topInset: 0
@@ -87,7 +87,7 @@ Rectangle {
                 }
                 PosIcon {
                     anchors.left: parent.left
-                    anchors.leftMargin: 13
+                    anchors.leftMargin: NelvoPosApp.searchIconInset
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "search"
                     size: 20
@@ -119,7 +119,7 @@ Rectangle {
             Row {
                 id: chips
                 height: parent.height
-                spacing: 8
+                spacing: NelvoPosApp.spaceGap
                 CategoryChip {
                     strip: categoryRow
                     objectName: "allCategoriesChip"

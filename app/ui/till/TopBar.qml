@@ -23,7 +23,7 @@ ColumnLayout {
     signal pendingRequested()
     signal returnRequested()
 
-    readonly property int gap: compact ? 8 : 12
+    readonly property int gap: compact ? NelvoPosApp.spaceGap : NelvoPosApp.spaceLarge
     // The name pill never shrinks below this in the first row.
     readonly property int nameMinimum: 80
     // The logo, the dot, the spacer and the two buttons. Measured from the texts, never from
@@ -56,7 +56,7 @@ ColumnLayout {
     readonly property bool secondRowShown: twoRows && (pendingCount > 0 || refusedCount > 0
                                                        || name !== "")
 
-    spacing: 8
+    spacing: NelvoPosApp.spaceGap
 
     component Pill: StatusPill {
         Layout.alignment: Qt.AlignVCenter
@@ -176,8 +176,8 @@ ColumnLayout {
             focusPolicy: Qt.NoFocus
             Layout.preferredHeight: 44
             Layout.alignment: Qt.AlignVCenter
-            leftPadding: bar.compact ? 14 : 20
-            rightPadding: bar.compact ? 14 : 20
+            leftPadding: bar.compact ? NelvoPosApp.spaceXLarge : NelvoPosApp.spacePage
+            rightPadding: bar.compact ? NelvoPosApp.spaceXLarge : NelvoPosApp.spacePage
             font.pixelSize: NelvoPosApp.typeBodyLarge
             Accessible.name: text
             onClicked: bar.catalogRequested()
@@ -190,7 +190,7 @@ ColumnLayout {
         visible: bar.secondRowShown
         Layout.fillWidth: true
         Layout.preferredHeight: NelvoPosApp.minTouchSize
-        spacing: 8
+        spacing: NelvoPosApp.spaceGap
 
         QueuePill { visible: bar.pendingCount > 0 }
         RefusedPill { visible: bar.refusedCount > 0 }
