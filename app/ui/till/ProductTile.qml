@@ -51,7 +51,7 @@ AbstractButton {
             Rectangle {
                 anchors.fill: parent
                 anchors.margins: NelvoPosApp.spaceSmall
-                radius: NelvoPosApp.tileRadius - 4
+                radius: NelvoPosApp.radiusControl
                 color: NelvoPosApp.pictureFill
                 clip: true
 
