@@ -180,6 +180,27 @@ private slots:
         QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
     }
 
+    // A second tap on "Ürünler" while the catalog loads starts nothing: one load, one sheet,
+    // and the scan field has the keyboard again once that sheet closes.
+    void catalogTappedTwiceWhileItLoadsOpensOnce() {
+        SheetsFixture f;
+        f.server.setHolding(true);
+        f.tap("catalogButton");
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.tap("catalogButton");
+        QVERIFY(drainQueuedCalls());
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(f.find("catalogGrid"));
+        QTRY_VERIFY(!f.pos()->loading());
+        QVERIFY(drainQueuedCalls());
+        QCOMPARE(f.catalogSheets().size(), 1);
+        QCOMPARE(f.count("/api/pos/catalog"), 1);
+        QTest::keyClick(&f.view, Qt::Key_Escape);
+        QTRY_VERIFY(!f.find("catalogGrid"));
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
+    }
+
     // A sheet that closes itself closes itself, never a notice that opened above it meanwhile
     // (the session-end notice).
     void aSheetClosingItselfLeavesTheNoticeAboveIt() {

@@ -11,10 +11,12 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-// The one reader of replies and stored records. Records (the user, products, queued sales) are
-// strict about type: a member of the wrong type breaks the record with a DataError. Replies
-// that are only shown to the cashier are read leniently: a member of an unexpected type counts
-// as absent, so that a reply the server sends in a newer form still shows what it can.
+// The one reader of replies and stored records. Absent and null are the same everywhere. The
+// strict readers (optional…, required…) break the record with a DataError when a member has
+// the wrong type: for the values the terminal computes with (ids, prices, amounts, lists). The
+// lenient readers below take a member of another type as absent (flag, number, integer,
+// objectMember) or show any value as text (anyText): for what is only shown or only decides a
+// wording.
 namespace nelvo::json {
 
 // The member, or nullptr when it is absent or null (or `object` is no object).

@@ -2,7 +2,7 @@
 
 namespace nelvo {
 
-QString jsonText(const nlohmann::ordered_json& value) {
+QString jsonText(const Json& value) {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     return QString::fromStdString(value.dump());

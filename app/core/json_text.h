@@ -1,14 +1,15 @@
 #pragma once
 
+#include "json.h"
+
 #include <string_view>
 
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace nelvo {
 
 // A JSON value as text for the user: a string as it is, anything else in its JSON form.
-QString jsonText(const nlohmann::ordered_json& value);
+QString jsonText(const Json& value);
 
 // The deepest nesting of arrays and objects a reply or the stored queue may have. Copying and
 // writing out a JSON value recurse once per level, so a much deeper text would overflow the

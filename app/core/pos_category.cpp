@@ -4,7 +4,7 @@
 
 namespace nelvo {
 
-PosCategory PosCategory::fromJson(const nlohmann::ordered_json& o) {
+PosCategory PosCategory::fromJson(const Json& o) {
     using namespace json;
     constexpr const char* record = "category";
     requireObject(o, record);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "json.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace nelvo {
 
@@ -11,7 +12,7 @@ struct PosCategory {
     QString name;
 
     // Throws DataError on a missing id or a member of the wrong type.
-    static PosCategory fromJson(const nlohmann::ordered_json& object);
+    static PosCategory fromJson(const Json& object);
 };
 
 } // namespace nelvo

@@ -15,7 +15,7 @@ qint64 truncated(double value) {
 
 } // namespace
 
-PosProduct PosProduct::fromJson(const nlohmann::ordered_json& o) {
+PosProduct PosProduct::fromJson(const Json& o) {
     using namespace json;
     constexpr const char* record = "product";
     requireObject(o, record);

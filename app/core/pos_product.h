@@ -1,9 +1,10 @@
 #pragma once
 
+#include "json.h"
+
 #include <optional>
 
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace nelvo {
 
@@ -20,7 +21,7 @@ struct PosProduct {
     std::optional<QString> image; // address of the product's picture
 
     // Strict about types, lenient about absence. Throws DataError.
-    static PosProduct fromJson(const nlohmann::ordered_json& object);
+    static PosProduct fromJson(const Json& object);
 };
 
 } // namespace nelvo

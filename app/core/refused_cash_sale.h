@@ -1,10 +1,10 @@
 #pragma once
 
+#include "json.h"
 #include "offline_cash_sale.h"
 
 #include <QDateTime>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace nelvo {
 
@@ -16,9 +16,9 @@ struct RefusedCashSale {
     QString message;     // the server's message, as it came
 
     // The sale's stored members, then refused_at and message.
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
     // Throws DataError where the sale's own reading does, or when message is not text.
-    static RefusedCashSale fromJson(const nlohmann::ordered_json& object);
+    static RefusedCashSale fromJson(const Json& object);
 };
 
 } // namespace nelvo

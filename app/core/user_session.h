@@ -1,9 +1,10 @@
 #pragma once
 
+#include "json.h"
+
 #include <optional>
 
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace nelvo {
 
@@ -14,9 +15,9 @@ struct UserSession {
     std::optional<QString> canteenName;
 
     // Reads a user object; strict about types, lenient about absence. Throws DataError.
-    static UserSession fromJson(const nlohmann::ordered_json& object);
+    static UserSession fromJson(const Json& object);
     // Reads the `user` member of a reply, which must be an object. Throws DataError.
-    static UserSession fromReply(const nlohmann::ordered_json& reply);
+    static UserSession fromReply(const Json& reply);
 
     bool operator==(const UserSession&) const = default;
 };

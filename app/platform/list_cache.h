@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/json.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
 
 #include <QElapsedTimer>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace nelvo {
 
@@ -28,20 +29,20 @@ public:
     const QString& path() const { return m_path; }
     // The list's reply as last stored ({ products, categories }), or nothing when there is
     // none or the file cannot be read.
-    std::optional<nlohmann::ordered_json> read(List list) const;
+    std::optional<Json> read(List list) const;
     // Stores the list's `products` and `categories` arrays; the other list stays. Best effort:
     // answers false when the file could not be written.
     // The favourites are reloaded after every sale and their stock changes each time: a list
     // that differs from the one this object wrote last only in stock figures is written again
     // at most every `kStockRefresh`; any other change is written at once.
-    bool write(List list, const nlohmann::ordered_json& products,
-               const nlohmann::ordered_json& categories);
+    bool write(List list, const Json& products,
+               const Json& categories);
     static constexpr std::chrono::minutes kStockRefresh{5};
     // Removes the file.
     void clear() const;
 
 private:
-    std::optional<nlohmann::ordered_json> readAll() const;
+    std::optional<Json> readAll() const;
 
     struct Written {
         std::string text; // the list as written

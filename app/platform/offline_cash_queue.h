@@ -28,8 +28,8 @@ public:
     QList<OfflineCashSale> list() const;
     qsizetype count() const;
     // Appends a sale; `clientSaleId` (trimmed) is kept when given, otherwise a new one is made.
-    OfflineCashSale enqueue(std::optional<nlohmann::ordered_json> discount,
-                            nlohmann::ordered_json items, double total,
+    OfflineCashSale enqueue(std::optional<Json> discount,
+                            Json items, double total,
                             std::optional<QString> clientSaleId = std::nullopt);
     // Drops every sale with that identifier.
     void remove(const QString& clientSaleId);

@@ -26,6 +26,7 @@ public:
     void flash(const QString& text, bool error = false);
     // Without notifying: the operation that holds or drops the message notifies at its end.
     void holdError(const QString& text);
+    // Drops the text only; the error flag means nothing without one.
     void dropQuietly();
 
 signals:

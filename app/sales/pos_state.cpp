@@ -10,16 +10,16 @@ namespace nelvo {
 PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent)
     , m_api(api)
-    , m_banner(options.flash)
-    , m_cart(m_banner)
-    , m_cashQueue(api, settings, m_banner)
-    , m_lists(api, m_banner, m_cashQueue, options.listCachePath)
-    , m_desk(api, m_cart, m_lists, m_cashQueue, m_banner) {
+    , m_banner(new Banner(options.flash, this))
+    , m_cart(new Cart(*m_banner, this))
+    , m_cashQueue(new CashQueueSender(api, settings, *m_banner, this))
+    , m_lists(new CatalogLists(api, *m_banner, *m_cashQueue, options.listCachePath, this))
+    , m_desk(new SalesDesk(api, *m_cart, *m_lists, *m_cashQueue, *m_banner, this)) {
     // One change signal for the views, whichever part changed.
-    connect(&m_banner, &Banner::changed, this, &PosState::changed);
-    connect(&m_cart, &Cart::changed, this, &PosState::changed);
-    connect(&m_cashQueue, &CashQueueSender::changed, this, &PosState::changed);
-    connect(&m_lists, &CatalogLists::changed, this, &PosState::changed);
+    connect(m_banner, &Banner::changed, this, &PosState::changed);
+    connect(m_cart, &Cart::changed, this, &PosState::changed);
+    connect(m_cashQueue, &CashQueueSender::changed, this, &PosState::changed);
+    connect(m_lists, &CatalogLists::changed, this, &PosState::changed);
 }
 
 PosState::~PosState() = default;
@@ -36,23 +36,23 @@ void PosState::setCategoryFilterValue(const QVariant& categoryId) {
 }
 
 void PosState::addProductById(qint64 productId) {
-    if (const PosProduct* product = m_lists.findProduct(productId))
-        m_cart.add(*product);
+    if (const PosProduct* product = m_lists->findProduct(productId))
+        m_cart->add(*product);
 }
 
 QCoro::Task<bool> PosState::resolveSearch(QString text) {
     QPointer<PosState> self(this);
-    const std::optional<PosProduct> found = co_await m_lists.resolveSearch(std::move(text));
+    const std::optional<PosProduct> found = co_await m_lists->resolveSearch(std::move(text));
     if (!self || !found)
         co_return false;
-    m_cart.add(*found);
-    m_lists.clearSearchQuery();
+    m_cart->add(*found);
+    m_lists->clearSearchQuery();
     co_return true;
 }
 
 void PosState::startToggleFavorite(qint64 productId) {
-    if (const PosProduct* product = m_lists.findInCatalogFirst(productId))
-        runDetached(m_lists.toggleFavorite(*product));
+    if (const PosProduct* product = m_lists->findInCatalogFirst(productId))
+        runDetached(m_lists->toggleFavorite(*product));
 }
 
 bool PosState::startPrepareCatalog(const QJSValue& callback) {
@@ -67,7 +67,7 @@ QCoro::Task<> PosState::prepareCatalogOnce() {
     m_preparingCatalog = true;
     std::exception_ptr failure;
     try {
-        co_await m_lists.prepareCatalog();
+        co_await m_lists->prepareCatalog();
     } catch (...) {
         failure = std::current_exception();
     }

@@ -78,38 +78,32 @@ public:
              QObject* parent = nullptr);
     ~PosState() override;
 
-    // The parts.
-    Cart& cartPart() { return m_cart; }
-    CatalogLists& lists() { return m_lists; }
-    SalesDesk& desk() { return m_desk; }
-    CashQueueSender& cashQueue() { return m_cashQueue; }
-
     // Fields, in their order.
     ApiClient& api() const { return m_api; }
-    OfflineCashQueue& queue() { return m_cashQueue.queue(); }
-    const QList<PosProduct>& favorites() const { return m_lists.favorites(); }
-    const QList<PosCategory>& favoriteCategories() const { return m_lists.favoriteCategories(); }
-    const QList<PosProduct>& catalog() const { return m_lists.catalog(); }
-    const QList<PosCategory>& catalogCategories() const { return m_lists.catalogCategories(); }
-    const QList<CartItem>& cart() const { return m_cart.lines(); }
-    const DiscountState& discount() const { return m_cart.discount(); }
-    std::optional<qint64> categoryFilter() const { return m_lists.categoryFilter(); }
-    const QString& searchQuery() const { return m_lists.searchQuery(); }
-    bool loading() const { return m_lists.loading(); }
-    const std::optional<QString>& message() const { return m_banner.text(); }
-    bool messageIsError() const { return m_banner.isError(); }
-    int pendingCashCount() const { return m_cashQueue.pendingCount(); }
-    bool flushing() const { return m_cashQueue.flushing(); }
-    int refusedCashCount() const { return m_cashQueue.refusedCount(); }
-    bool favoritesCached() const { return m_lists.favoritesCached(); }
-    bool catalogCached() const { return m_lists.catalogCached(); }
-    bool favoritesLoaded() const { return m_lists.favoritesLoaded(); }
-    RefusedCashSales& refusedSales() { return m_cashQueue.refusedSales(); }
-    const ListCache& listCache() const { return m_lists.cache(); }
+    OfflineCashQueue& queue() { return m_cashQueue->queue(); }
+    const QList<PosProduct>& favorites() const { return m_lists->favorites(); }
+    const QList<PosCategory>& favoriteCategories() const { return m_lists->favoriteCategories(); }
+    const QList<PosProduct>& catalog() const { return m_lists->catalog(); }
+    const QList<PosCategory>& catalogCategories() const { return m_lists->catalogCategories(); }
+    const QList<CartItem>& cart() const { return m_cart->lines(); }
+    const DiscountState& discount() const { return m_cart->discount(); }
+    std::optional<qint64> categoryFilter() const { return m_lists->categoryFilter(); }
+    const QString& searchQuery() const { return m_lists->searchQuery(); }
+    bool loading() const { return m_lists->loading(); }
+    const std::optional<QString>& message() const { return m_banner->text(); }
+    bool messageIsError() const { return m_banner->isError(); }
+    int pendingCashCount() const { return m_cashQueue->pendingCount(); }
+    bool flushing() const { return m_cashQueue->flushing(); }
+    int refusedCashCount() const { return m_cashQueue->refusedCount(); }
+    bool favoritesCached() const { return m_lists->favoritesCached(); }
+    bool catalogCached() const { return m_lists->catalogCached(); }
+    bool favoritesLoaded() const { return m_lists->favoritesLoaded(); }
+    RefusedCashSales& refusedSales() { return m_cashQueue->refusedSales(); }
+    const ListCache& listCache() const { return m_lists->cache(); }
     // The session whose online state the look-up and the catalog follow, and which a look-up
     // that cannot reach the server marks offline. None: always treated as online.
-    void setSession(AuthState* session) { m_lists.setSession(session); }
-    bool sessionOffline() const { return m_lists.sessionOffline(); }
+    void setSession(AuthState* session) { m_lists->setSession(session); }
+    bool sessionOffline() const { return m_lists->sessionOffline(); }
     QString messageText() const { return message().value_or(QString()); }
     discount::Type discountType() const { return discount().type; }
     double discountValue() const { return discount().value; }
@@ -118,30 +112,30 @@ public:
     QVariant categoryFilterValue() const;
     void setCategoryFilterValue(const QVariant& categoryId);
 
-    ProductFilterModel* visibleFavoritesModel() const { return m_lists.visibleFavoritesModel(); }
+    ProductFilterModel* visibleFavoritesModel() const { return m_lists->visibleFavoritesModel(); }
     CategoryListModel* favoriteCategoriesModel() const {
-        return m_lists.favoriteCategoriesModel();
+        return m_lists->favoriteCategoriesModel();
     }
-    CartModel* cartModel() const { return m_cart.model(); }
-    ProductListModel* catalogModel() const { return m_lists.catalogModel(); }
-    CategoryListModel* catalogCategoriesModel() const { return m_lists.catalogCategoriesModel(); }
+    CartModel* cartModel() const { return m_cart->model(); }
+    ProductListModel* catalogModel() const { return m_lists->catalogModel(); }
+    CategoryListModel* catalogCategoriesModel() const { return m_lists->catalogCategoriesModel(); }
 
     // Catalog, favourites and search (CatalogLists).
-    QCoro::Task<> loadCatalog() { return m_lists.loadCatalog(); }
-    QCoro::Task<> loadFavorites() { return m_lists.loadFavorites(); }
+    QCoro::Task<> loadCatalog() { return m_lists->loadCatalog(); }
+    QCoro::Task<> loadFavorites() { return m_lists->loadFavorites(); }
     QCoro::Task<> toggleFavorite(PosProduct product) {
-        return m_lists.toggleFavorite(std::move(product));
+        return m_lists->toggleFavorite(std::move(product));
     }
-    QCoro::Task<> prepareCatalog() { return m_lists.prepareCatalog(); }
-    QCoro::Task<> reloadStaleLists() { return m_lists.reloadStaleLists(); }
-    QList<PosProduct> visibleFavorites() const { return m_lists.visibleFavorites(); }
+    QCoro::Task<> prepareCatalog() { return m_lists->prepareCatalog(); }
+    QCoro::Task<> reloadStaleLists() { return m_lists->reloadStaleLists(); }
+    QList<PosProduct> visibleFavorites() const { return m_lists->visibleFavorites(); }
     void setCategoryFilter(std::optional<qint64> categoryId) {
-        m_lists.setCategoryFilter(categoryId);
+        m_lists->setCategoryFilter(categoryId);
     }
-    Q_INVOKABLE void setSearchQuery(const QString& text) { m_lists.setSearchQuery(text); }
-    void clearSearchQuery() { m_lists.clearSearchQuery(); }
+    Q_INVOKABLE void setSearchQuery(const QString& text) { m_lists->setSearchQuery(text); }
+    void clearSearchQuery() { m_lists->clearSearchQuery(); }
     QCoro::Task<PosProduct> lookupBarcode(QString text) {
-        return m_lists.lookupBarcode(std::move(text));
+        return m_lists->lookupBarcode(std::move(text));
     }
     // A scanned or typed text: its one product goes into the cart (and the search text is
     // cleared); answers whether it did.
@@ -149,52 +143,52 @@ public:
 
     // The banner.
     Q_INVOKABLE void flash(const QString& text, bool error = false) {
-        m_banner.flash(text, error);
+        m_banner->flash(text, error);
     }
 
     // Cart and discount (Cart).
-    void addProduct(const PosProduct& product) { m_cart.add(product); }
+    void addProduct(const PosProduct& product) { m_cart->add(product); }
     // Adds the favourite of that id, or else the catalog product of that id.
     Q_INVOKABLE void addProductById(qint64 productId);
-    Q_INVOKABLE void inc(qint64 productId) { m_cart.inc(productId); }
-    Q_INVOKABLE void dec(qint64 productId) { m_cart.dec(productId); }
-    Q_INVOKABLE void clearCart() { m_cart.clear(); }
+    Q_INVOKABLE void inc(qint64 productId) { m_cart->inc(productId); }
+    Q_INVOKABLE void dec(qint64 productId) { m_cart->dec(productId); }
+    Q_INVOKABLE void clearCart() { m_cart->clear(); }
     void applyDiscount(discount::Type type, double value, const QString& note) {
-        m_cart.applyDiscount(type, value, note);
+        m_cart->applyDiscount(type, value, note);
     }
-    Q_INVOKABLE void clearDiscount() { m_cart.clearDiscount(); }
-    double subtotal() const { return m_cart.subtotal(); }
-    double discountAmount() const { return m_cart.discountAmount(); }
-    double total() const { return m_cart.total(); }
-    int itemCount() const { return m_cart.itemCount(); }
-    std::optional<Json> discountPayload() const { return m_cart.discountPayload(); }
+    Q_INVOKABLE void clearDiscount() { m_cart->clearDiscount(); }
+    double subtotal() const { return m_cart->subtotal(); }
+    double discountAmount() const { return m_cart->discountAmount(); }
+    double total() const { return m_cart->total(); }
+    int itemCount() const { return m_cart->itemCount(); }
+    std::optional<Json> discountPayload() const { return m_cart->discountPayload(); }
 
     // Sales and returns (SalesDesk).
     Json checkoutPayload(std::optional<QString> clientSaleId,
                          std::optional<QString> rfidUid) const {
-        return m_desk.checkoutPayload(std::move(clientSaleId), std::move(rfidUid));
+        return m_desk->checkoutPayload(std::move(clientSaleId), std::move(rfidUid));
     }
-    QCoro::Task<Json> checkoutCash(bool forceOffline) { return m_desk.checkoutCash(forceOffline); }
-    QCoro::Task<Json> checkout(QString rfidUid) { return m_desk.checkout(std::move(rfidUid)); }
+    QCoro::Task<Json> checkoutCash(bool forceOffline) { return m_desk->checkoutCash(forceOffline); }
+    QCoro::Task<Json> checkout(QString rfidUid) { return m_desk->checkout(std::move(rfidUid)); }
     QCoro::Task<Json> returnLookup(QString rfidUid) {
-        return m_desk.returnLookup(std::move(rfidUid));
+        return m_desk->returnLookup(std::move(rfidUid));
     }
     QCoro::Task<Json> processReturn(QString rfidUid, Json items) {
-        return m_desk.processReturn(std::move(rfidUid), std::move(items));
+        return m_desk->processReturn(std::move(rfidUid), std::move(items));
     }
-    QCoro::Task<> reloadAfterSale() { return m_desk.reloadAfterSale(); }
+    QCoro::Task<> reloadAfterSale() { return m_desk->reloadAfterSale(); }
 
     // The offline cash queue (CashQueueSender).
-    QCoro::Task<> refreshPendingCashCount() { return m_cashQueue.refreshCounts(); }
+    QCoro::Task<> refreshPendingCashCount() { return m_cashQueue->refreshCounts(); }
     // Sends the offline queue oldest first; answers how many sales the server took.
-    QCoro::Task<int> flushCashQueue() { return m_cashQueue.flush(); }
+    QCoro::Task<int> flushCashQueue() { return m_cashQueue->flush(); }
     // How long ago the last pass over the queue started; nothing before the first.
     std::optional<std::chrono::milliseconds> sinceLastFlush() const {
-        return m_cashQueue.sinceLastFlush();
+        return m_cashQueue->sinceLastFlush();
     }
     // Drops these refused cash sales (their client sale ids) from their list.
     void clearRefusedCashSales(const QStringList& clientSaleIds) {
-        m_cashQueue.clearRefused(clientSaleIds);
+        m_cashQueue->clearRefused(clientSaleIds);
     }
 
     // The catalog sheet's loading, started by the sales screen's sheets: one at a time; a
@@ -213,12 +207,14 @@ private:
     QCoro::Task<> prepareCatalogOnce();
 
     ApiClient& m_api;
-    // Declared before the parts that use them.
-    Banner m_banner;
-    Cart m_cart;
-    CashQueueSender m_cashQueue;
-    CatalogLists m_lists;
-    SalesDesk m_desk;
+    // The parts are children, made in this order (each after those it uses): they and their
+    // models go only once this object is gone for the views, never while a binding can still
+    // read through it.
+    Banner* m_banner;
+    Cart* m_cart;
+    CashQueueSender* m_cashQueue;
+    CatalogLists* m_lists;
+    SalesDesk* m_desk;
     bool m_preparingCatalog = false;
 };
 

@@ -18,8 +18,8 @@ class CatalogLists;
 struct OfflineCashSale;
 
 // The sales and returns of the sales state: a cash sale (sent, else queued), a card sale,
-// and the two return requests. A sale takes out of the cart only what it sold, and then
-// reloads the favourites.
+// and the two return requests. A sale takes out of the cart only what it sold; one the server
+// took then reloads the favourites, a queued one refreshes the queue's counts.
 class SalesDesk : public QObject {
     Q_OBJECT
 

@@ -13,7 +13,7 @@ void callBack(QObject* owner, QJSValue& callback, const QVariantMap& outcome) {
     callback.call({engine->toScriptValue(outcome)});
 }
 
-QVariant toVariant(const nlohmann::ordered_json& value) {
+QVariant toVariant(const Json& value) {
     // Through Qt's JSON: the reply's own text, read as maps, lists and plain values.
     const std::string text = value.dump();
     return QJsonDocument::fromJson(QByteArray::fromStdString(text)).toVariant();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json.h"
 #include "session/api_exception.h"
 
 #include <QCoroTask>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QVariant>
 #include <QVariantMap>
-#include <nlohmann/json.hpp>
 
 namespace nelvo {
 
@@ -24,7 +24,7 @@ inline QVariant toVariant(int value) {
     return value;
 }
 // A reply as the plain maps and lists that QML reads.
-QVariant toVariant(const nlohmann::ordered_json& value);
+QVariant toVariant(const Json& value);
 
 template <typename T>
 QCoro::Task<> runForQml(QPointer<QObject> owner, QCoro::Task<T> task, QJSValue callback) {

@@ -97,8 +97,8 @@ QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
         co_return;
     if (outcome->reply) {
         m_phase = Succeeded;
-        const auto sale = outcome->reply->find("sale");
-        m_sale = sale != outcome->reply->end() && sale->is_object() ? *sale : Json();
+        const Json* sale = json::objectMember(*outcome->reply, "sale");
+        m_sale = sale ? *sale : Json();
     } else if (outcome->refusal) {
         m_phase = Failed;
         m_errorMessage = *outcome->refusal;

@@ -32,7 +32,7 @@ QString PendingSalesSheet::timeText(const QDateTime& time) {
     return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
-int PendingSalesSheet::unitsOf(const nlohmann::ordered_json& items) {
+int PendingSalesSheet::unitsOf(const Json& items) {
     int units = 0;
     for (const auto& item : items)
         units += static_cast<int>(json::integer(item, "quantity").value_or(0));

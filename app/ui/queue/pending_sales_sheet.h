@@ -43,7 +43,7 @@ public:
     // "15.12.2026 14:05", local time.
     static QString timeText(const QDateTime& time);
     // The number of units in a sale's items (the sum of the quantities).
-    static int unitsOf(const nlohmann::ordered_json& items);
+    static int unitsOf(const Json& items);
 
 signals:
     void changed();

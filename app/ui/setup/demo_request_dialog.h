@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/json.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <nlohmann/json.hpp>
 
 namespace nelvo {
 
@@ -66,7 +67,7 @@ public:
     Q_INVOKABLE void close() { m_closed = true; }
     QCoro::Task<> send();
     // The request body as it would be sent now.
-    nlohmann::ordered_json requestBody() const;
+    Json requestBody() const;
 
 signals:
     void changed();

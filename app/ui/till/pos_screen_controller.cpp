@@ -8,7 +8,6 @@
 #include "session/auth_state.h"
 #include "ui/kit/frame_hook.h"
 
-
 namespace nelvo {
 
 PosScreenController::PosScreenController(QObject* parent)
@@ -244,7 +243,7 @@ QCoro::Task<> PosScreenController::sellCash(bool offline) {
         co_return;
     setCashBusy(true);
     std::optional<ApiException> failure;
-    nlohmann::ordered_json reply;
+    Json reply;
     try {
         reply = co_await pos->checkoutCash(offline);
     } catch (const ApiException& error) {
