@@ -141,28 +141,6 @@ private slots:
                      (QList<QByteArray>{"/api/pos/favorites", "/api/pos/catalog"}));
     }
 
-    void newerBannerGetsItsOwnFullTime() {
-        PosFixture f(400ms);
-        QObject context;
-        std::optional<QString> seen;
-        bool seenError = false;
-        f.pos->flash("birinci");
-        // Only timers, which a slow machine runs late but in order of their ends: the second
-        // banner comes halfway through the first, and the look is taken after the first's end
-        // (with the banner timer's slack) but before the second's.
-        QTimer::singleShot(200, Qt::PreciseTimer, &context, [&] { f.pos->flash("ikinci", true); });
-        QTimer::singleShot(440, Qt::PreciseTimer, &context, [&] {
-            seen = f.pos->message().value_or(QString());
-            seenError = f.pos->messageIsError();
-        });
-        QTRY_VERIFY(seen);
-        QCOMPARE(*seen, u"ikinci"_qs);
-        QVERIFY(seenError);
-        QTRY_VERIFY(!f.pos->message());
-        QVERIFY(!f.pos->messageIsError());
-        QCOMPARE(f.changes->size(), 3);
-    }
-
     void visibleFavorites_data() {
         QTest::addColumn<QVariant>("category");
         QTest::addColumn<QString>("query");

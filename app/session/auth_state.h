@@ -90,8 +90,8 @@ public:
     Q_INVOKABLE void startActivate(const QString& code);
     // One session check against the server.
     QCoro::Task<> checkSession();
-    Q_INVOKABLE void markOnline();
-    Q_INVOKABLE void markOffline();
+    void markOnline();
+    void markOffline();
     // Claims the right to show the session-end notice; true once per lock.
     Q_INVOKABLE bool takeLockDialogSlot();
     // Ends the session after the notice has been read.

@@ -34,7 +34,7 @@ public:
     const QString& error() const { return m_error; }
 
     // Reads both lists again.
-    Q_INVOKABLE void reload();
+    void reload();
     // The client sale ids of the refused sales shown, for the question before clearing.
     Q_INVOKABLE QStringList refusedIds() const;
     // Drops the refused sales the cashier was asked about (`ids`); one refused meanwhile stays.

@@ -57,7 +57,7 @@ public:
     // leading zeros. An eleventh digit is refused.
     Q_INVOKABLE static QString filterPhone(const QString& previous, const QString& edited);
     // The first phone rule that fails, or an empty text.
-    Q_INVOKABLE static QString phoneProblem(const QString& phone);
+    static QString phoneProblem(const QString& phone);
     // Digits only (the student count field).
     Q_INVOKABLE static QString digitsOnly(const QString& text);
 

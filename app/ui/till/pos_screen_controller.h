@@ -69,7 +69,7 @@ public:
     // Opens the card sheet while online; refuses offline.
     Q_INVOKABLE void onCardCheckout();
     // Sends the offline queue and reports how many went through.
-    Q_INVOKABLE void flushPendingCash();
+    void flushPendingCash();
 
     // The steps themselves, for callers that wait.
     QCoro::Task<> firstShow();
