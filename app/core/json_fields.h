@@ -32,45 +32,49 @@ inline DataError wrongType(const char* record, const char* key) {
 }
 
 // Readers that are lenient about absence (absent or null gives nothing) and strict about type.
-inline std::optional<QString> optionalText(const Json& o, const char* record, const char* key) {
+// checked: the member, or nullptr when absent or null; one for which `isExpected` fails breaks
+// the record.
+inline const Json* checked(const Json& o, const char* record, const char* key,
+                           bool (Json::*isExpected)() const noexcept) {
     const Json* v = present(o, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
+    if (v && !(v->*isExpected)())
         throw wrongType(record, key);
-    return QString::fromStdString(v->get<std::string>());
+    return v;
+}
+
+inline std::optional<QString> optionalText(const Json& o, const char* record, const char* key) {
+    const Json* v = checked(o, record, key, &Json::is_string);
+    return v ? std::optional(QString::fromStdString(v->get<std::string>())) : std::nullopt;
 }
 
 inline std::optional<qint64> optionalInteger(const Json& o, const char* record, const char* key) {
-    const Json* v = present(o, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_number_integer())
-        throw wrongType(record, key);
-    return v->get<qint64>();
+    const Json* v = checked(o, record, key, &Json::is_number_integer);
+    return v ? std::optional(v->get<qint64>()) : std::nullopt;
 }
 
 inline std::optional<double> optionalNumber(const Json& o, const char* record, const char* key) {
-    const Json* v = present(o, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_number())
-        throw wrongType(record, key);
-    return v->get<double>();
+    const Json* v = checked(o, record, key, &Json::is_number);
+    return v ? std::optional(v->get<double>()) : std::nullopt;
+}
+
+// The value an optional reader found; its absence breaks the record.
+template <typename T>
+T required(std::optional<T> value, const char* record, const char* key) {
+    if (!value)
+        throw DataError(std::string(record) + "." + key + " is missing");
+    return std::move(*value);
 }
 
 inline QString requiredText(const Json& o, const char* record, const char* key) {
-    const auto value = optionalText(o, record, key);
-    if (!value)
-        throw DataError(std::string(record) + "." + key + " is missing");
-    return *value;
+    return required(optionalText(o, record, key), record, key);
 }
 
 inline double requiredNumber(const Json& o, const char* record, const char* key) {
-    const auto value = optionalNumber(o, record, key);
-    if (!value)
-        throw DataError(std::string(record) + "." + key + " is missing");
-    return *value;
+    return required(optionalNumber(o, record, key), record, key);
+}
+
+inline qint64 requiredInteger(const Json& o, const char* record, const char* key) {
+    return required(optionalInteger(o, record, key), record, key);
 }
 
 // The member, which must be a list.
@@ -90,13 +94,6 @@ QList<Record> listOf(const Json& o, const char* record, const char* key) {
     for (const Json& element : elements)
         records.append(Record::fromJson(element));
     return records;
-}
-
-inline qint64 requiredInteger(const Json& o, const char* record, const char* key) {
-    const auto value = optionalInteger(o, record, key);
-    if (!value)
-        throw DataError(std::string(record) + "." + key + " is missing");
-    return *value;
 }
 
 inline void requireObject(const Json& o, const char* record) {

@@ -116,8 +116,7 @@ QCoro::Task<> CatalogLists::loadLists(QString path, bool favorites) {
         if (favorites)
             m_favoritesLoaded = true;
         // Kept for a start while the server cannot be reached; a failed write only costs that.
-        m_cache.write(favorites ? ListCache::List::Favorites : ListCache::List::Catalog,
-                      reply.at("products"), reply.at("categories"));
+        m_cache.write(cacheList(favorites), reply.at("products"), reply.at("categories"));
         if (favorites)
             co_await m_queue.refreshCounts();
     } catch (const ApiException& error) {
@@ -146,8 +145,7 @@ bool CatalogLists::restoreFromCache(bool favorites) {
     Lists& target = lists(favorites);
     if (!target.products.isEmpty())
         return false;
-    const std::optional<Json> stored =
-        m_cache.read(favorites ? ListCache::List::Favorites : ListCache::List::Catalog);
+    const std::optional<Json> stored = m_cache.read(cacheList(favorites));
     if (!stored)
         return false;
     QList<PosProduct> cachedProducts;
@@ -235,9 +233,9 @@ QCoro::Task<> CatalogLists::toggleFavorite(PosProduct product) {
     if (!self)
         co_return;
 
-    m_banner.flash(json::anyText(reply, "message")
-                       .value_or(nowFavorite ? QStringLiteral("Eklendi")
-                                             : QStringLiteral("Çıkarıldı")));
+    m_banner.flash(
+        json::anyText(reply, "message")
+            .value_or(nowFavorite ? QStringLiteral("Eklendi") : QStringLiteral("Çıkarıldı")));
 }
 
 QCoro::Task<PosProduct> CatalogLists::lookupBarcode(QString text) {

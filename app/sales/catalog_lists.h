@@ -46,7 +46,6 @@ public:
     bool favoritesCached() const { return m_favorites.cached; }
     bool catalogCached() const { return m_catalog.cached; }
     bool favoritesLoaded() const { return m_favoritesLoaded; }
-    const ListCache& cache() const { return m_cache; }
 
     ProductFilterModel* visibleFavoritesModel() const { return m_visibleFavoritesModel; }
     CategoryListModel* favoriteCategoriesModel() const { return m_favorites.categoryModel; }
@@ -56,7 +55,6 @@ public:
     // The session whose online state the look-up and the catalog follow, and which a look-up
     // that cannot reach the server marks offline. None: always treated as online.
     void setSession(AuthState* session);
-    bool sessionOffline() const;
 
     QCoro::Task<> loadCatalog();
     QCoro::Task<> loadFavorites();
@@ -101,6 +99,10 @@ private:
     };
 
     Lists& lists(bool favorites) { return favorites ? m_favorites : m_catalog; }
+    static ListCache::List cacheList(bool favorites) {
+        return favorites ? ListCache::List::Favorites : ListCache::List::Catalog;
+    }
+    bool sessionOffline() const;
     QCoro::Task<> loadLists(QString path, bool favorites);
     // Fills an empty list from the cache; answers whether it did.
     bool restoreFromCache(bool favorites);

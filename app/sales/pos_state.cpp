@@ -9,7 +9,6 @@ namespace nelvo {
 
 PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent)
-    , m_api(api)
     , m_banner(new Banner(options.flash, this))
     , m_cart(new Cart(*m_banner, this))
     , m_cashQueue(new CashQueueSender(api, settings, *m_banner, this))

@@ -79,7 +79,6 @@ public:
     ~PosState() override;
 
     // Fields, in their order.
-    ApiClient& api() const { return m_api; }
     OfflineCashQueue& queue() { return m_cashQueue->queue(); }
     const QList<PosProduct>& favorites() const { return m_lists->favorites(); }
     const QList<PosCategory>& favoriteCategories() const { return m_lists->favoriteCategories(); }
@@ -99,11 +98,9 @@ public:
     bool catalogCached() const { return m_lists->catalogCached(); }
     bool favoritesLoaded() const { return m_lists->favoritesLoaded(); }
     RefusedCashSales& refusedSales() { return m_cashQueue->refusedSales(); }
-    const ListCache& listCache() const { return m_lists->cache(); }
     // The session whose online state the look-up and the catalog follow, and which a look-up
     // that cannot reach the server marks offline. None: always treated as online.
     void setSession(AuthState* session) { m_lists->setSession(session); }
-    bool sessionOffline() const { return m_lists->sessionOffline(); }
     QString messageText() const { return message().value_or(QString()); }
     discount::Type discountType() const { return discount().type; }
     double discountValue() const { return discount().value; }
@@ -206,7 +203,6 @@ signals:
 private:
     QCoro::Task<> prepareCatalogOnce();
 
-    ApiClient& m_api;
     // The parts are children, made in this order (each after those it uses): they and their
     // models go only once this object is gone for the views, never while a binding can still
     // read through it.

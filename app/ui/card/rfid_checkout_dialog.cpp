@@ -6,14 +6,6 @@
 #include "session/api_exception.h"
 
 namespace nelvo {
-namespace {
-
-// A member of the sale that should be a number; anything else counts as 0.
-double amount(const Json& sale, const char* key) {
-    return json::number(sale, key).value_or(0);
-}
-
-} // namespace
 
 RfidCheckoutDialog::RfidCheckoutDialog(QObject* parent)
     : QObject(parent)
@@ -48,9 +40,8 @@ QString RfidCheckoutDialog::title() const {
 }
 
 QString RfidCheckoutDialog::subtitle() const {
-    if (m_phase == Succeeded) {
+    if (m_phase == Succeeded)
         return json::anyText(m_sale, "student").value_or(QStringLiteral("Ödeme tamamlandı"));
-    }
     if (m_phase == Failed)
         return m_errorMessage;
     return processing() ? QStringLiteral("Ödeme işleniyor, lütfen bekleyin")
@@ -72,11 +63,11 @@ QString RfidCheckoutDialog::statusText() const {
 }
 
 QString RfidCheckoutDialog::spentText() const {
-    return money(amount(m_sale, "total"));
+    return money(json::number(m_sale, "total").value_or(0));
 }
 
 QString RfidCheckoutDialog::balanceText() const {
-    return money(amount(m_sale, "balance"));
+    return money(json::number(m_sale, "balance").value_or(0));
 }
 
 void RfidCheckoutDialog::submit(const QString& text) {

@@ -20,11 +20,6 @@ std::optional<double> number(const Json& object, const char* key) {
     return json::optionalNumber(object, "return reply", key);
 }
 
-// A text member: any value, as text.
-std::optional<QString> text(const Json& object, const char* key) {
-    return json::anyText(object, key);
-}
-
 } // namespace
 
 ReturnDialog::ReturnDialog(QObject* parent)
@@ -37,13 +32,14 @@ ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& 
     if (!student)
         throw DataError("return lookup: no student");
     Lookup out;
-    out.cardUid = text(*student, "rfid_uid").value_or(reading);
-    out.studentName = text(*student, "name").value_or(QStringLiteral("Öğrenci"));
-    if (const auto schoolClass = text(*student, "class_name"); schoolClass && !schoolClass->isEmpty())
+    out.cardUid = json::anyText(*student, "rfid_uid").value_or(reading);
+    out.studentName = json::anyText(*student, "name").value_or(QStringLiteral("Öğrenci"));
+    if (const auto schoolClass = json::anyText(*student, "class_name");
+        schoolClass && !schoolClass->isEmpty())
         out.schoolClass = schoolClass;
     // The number is checked even when the formatted text is what shows.
     const double balance = number(*student, "balance").value_or(0);
-    out.balanceText = text(*student, "balance_formatted").value_or(money(balance));
+    out.balanceText = json::anyText(*student, "balance_formatted").value_or(money(balance));
 
     const Json* items = present(reply, "items");
     if (!items)
@@ -58,11 +54,11 @@ ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& 
             throw DataError("return lookup: an item has no sale_item_id");
         ReturnLine line;
         line.saleItemId = static_cast<qint64>(*id);
-        line.productName = text(item, "product_name").value_or(QStringLiteral("Ürün"));
+        line.productName = json::anyText(item, "product_name").value_or(QStringLiteral("Ürün"));
         line.unitPrice = number(item, "unit_price").value_or(0);
         const double remaining = number(item, "remaining_quantity").value_or(0);
         line.remainingQuantity = remaining >= 1 ? static_cast<qint64>(remaining) : 1;
-        line.soldAt = text(item, "sold_at").value_or(QStringLiteral("--:--"));
+        line.soldAt = json::anyText(item, "sold_at").value_or(QStringLiteral("--:--"));
         out.lines.append(line);
     }
     return out;
@@ -72,7 +68,7 @@ ReturnDialog::Saved ReturnDialog::readSave(const Json& reply) {
     Saved out;
     if (!reply.is_object())
         return out;
-    if (const auto formatted = text(reply, "refund_total_formatted")) {
+    if (const auto formatted = json::anyText(reply, "refund_total_formatted")) {
         out.refundText = *formatted;
     } else {
         const Json* total = present(reply, "refund_total");
@@ -81,8 +77,8 @@ ReturnDialog::Saved ReturnDialog::readSave(const Json& reply) {
         out.refundText = money(total ? total->get<double>() : 0);
     }
     if (const Json* student = json::objectMember(reply, "student")) {
-        out.balanceText = text(*student, "balance_formatted");
-        out.studentName = text(*student, "name");
+        out.balanceText = json::anyText(*student, "balance_formatted");
+        out.studentName = json::anyText(*student, "name");
     }
     return out;
 }
@@ -133,7 +129,7 @@ void ReturnDialog::lookup(const QString& text) {
 }
 
 QCoro::Task<ReturnDialog::Lookup> ReturnDialog::fetchLookup(QPointer<PosState> pos,
-                                                             QString reading) {
+                                                            QString reading) {
     const Json reply = co_await pos->returnLookup(reading);
     co_return readLookup(reply, reading);
 }
@@ -213,10 +209,10 @@ QCoro::Task<> ReturnDialog::runSave() {
     if (!m_cardUid)
         co_return;
     m_errorMessage.clear();
-    std::function<QCoro::Task<Saved>(PosState&)> save =
-        [cardUid = *m_cardUid, items = requestItems()](PosState& pos) {
-            return fetchSave(&pos, cardUid, items);
-        };
+    std::function<QCoro::Task<Saved>(PosState&)> save = [cardUid = *m_cardUid,
+                                                         items = requestItems()](PosState& pos) {
+        return fetchSave(&pos, cardUid, items);
+    };
     auto sending = m_request.send<Saved>(this, m_pos, std::move(save));
     const auto outcome = co_await std::move(sending);
     if (!outcome)
