@@ -415,7 +415,33 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
                 } catch (const std::exception&) {
                     replyError(res, HttpError{500, "Sunucu hatası.", {}, {}});
                 }
+                // Done and booked; the answer is what comes late (a slow uplink).
+                if (const int late = faults.lateMs.load(); late > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(late));
             };
+    };
+    // A request that moves money, under its Idempotency-Key: the same key on the same path
+    // within a day answers the first reply again and books nothing new. Only what was done is
+    // kept; a refusal did nothing and is decided afresh.
+    const auto once = [&db](Handler handler) {
+        return [&db, handler](const httplib::Request& req, httplib::Response& res) {
+            const std::string key = req.get_header_value("Idempotency-Key");
+            if (key.empty() || key.size() > 128)
+                return handler(req, res);
+            const std::string day = todayLocal();
+            if (const auto first = db.one("SELECT status, body FROM idempotent_replies WHERE "
+                                          "idempotency_key = ? AND path = ? AND day = ?",
+                                          {key, req.path, day})) {
+                res.status = static_cast<int>(asInt((*first)[0]));
+                res.set_content(asText((*first)[1]), "application/json; charset=utf-8");
+                return;
+            }
+            handler(req, res);
+            if (res.status >= 200 && res.status <= 299)
+                db.exec("INSERT INTO idempotent_replies (idempotency_key, path, day, status, body) "
+                        "VALUES (?, ?, ?, ?, ?)",
+                        {key, req.path, day, std::int64_t(res.status), res.body});
+        };
     };
     const std::size_t limit = options.maxBodyBytes;
     // Checked against Content-Length before the body is read, so a huge body never reaches
@@ -533,7 +559,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
 
     server.Post(
         "/api/pos/checkout",
-        route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+        route(once([&db, limit](const httplib::Request& req, httplib::Response& res) {
             const Session s = authenticate(db, req);
             const Json body = parseBody(req, limit);
             const Student student =
@@ -553,7 +579,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             sale["total"] = lira(priced.totalKurus);
             sale["balance"] = lira(balance);
             reply(res, 200, Json{{"sale", sale}});
-        }));
+        })));
 
     server.Post(
         "/api/pos/returns/lookup",
@@ -565,7 +591,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             for (const Row& r :
                  db.query("SELECT si.id, si.product_name, si.paid_unit_kurus, si.quantity - "
                           "si.returned_quantity, "
-                          "substr(s.created_at, 12, 5) FROM sale_items si JOIN sales s ON s.id = "
+                          "substr(s.created_at, 12, 5), si.product_id FROM sale_items si JOIN sales s ON s.id = "
                           "si.sale_id "
                           "WHERE s.student_id = ? AND s.kind = 'card' AND substr(s.created_at, 1, "
                           "10) = ? "
@@ -573,6 +599,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
                           {student.id, todayLocal()})) {
                 Json line = Json::object();
                 line["sale_item_id"] = asInt(r[0]);
+                line["product_id"] = asInt(r[5]);
                 line["product_name"] = asText(r[1]);
                 line["unit_price"] = lira(asInt(r[2]));
                 line["remaining_quantity"] = asInt(r[3]);
@@ -593,7 +620,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
 
     server.Post(
         "/api/pos/returns",
-        route([&db, limit](const httplib::Request& req, httplib::Response& res) {
+        route(once([&db, limit](const httplib::Request& req, httplib::Response& res) {
             const Session s = authenticate(db, req);
             const Json body = parseBody(req, limit);
             const Student student =
@@ -645,7 +672,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             out["refund_total_formatted"] = moneyText(refund);
             out["student"] = std::move(who);
             reply(res, 200, out);
-        }));
+        })));
 
     server.Post(
         "/api/pos/demo-request",
@@ -704,11 +731,15 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
             if (const auto v = body.find("latency_ms"); v != body.end() && v->is_number_integer())
                 faults.latencyMs =
                     static_cast<int>(std::clamp<std::int64_t>(v->get<std::int64_t>(), 0, 60000));
+            if (const auto v = body.find("late_ms"); v != body.end() && v->is_number_integer())
+                faults.lateMs =
+                    static_cast<int>(std::clamp<std::int64_t>(v->get<std::int64_t>(), 0, 60000));
             if (const auto v = body.find("drop"); v != body.end() && v->is_boolean())
                 faults.setDrop(v->get<bool>());
             reply(res, 200,
                   Json{{"unavailable", faults.unavailable.load()},
                        {"latency_ms", faults.latencyMs.load()},
+                       {"late_ms", faults.lateMs.load()},
                        {"drop", faults.drop.load()}});
         });
         server.Post("/__dev/revoke",

@@ -18,6 +18,7 @@ class Database;
 struct Faults {
     std::atomic<bool> unavailable{false}; // 503 to everything
     std::atomic<int> latencyMs{0};        // added before every answer
+    std::atomic<int> lateMs{0};           // added after the work is done, before its answer
     std::atomic<bool> drop{false};        // no answer at all: the request is held, then closed
     std::atomic<bool> pause{false};       // answers wait until it is off, then go out as usual
     std::atomic<int> holding{0};          // requests held by `drop` or `pause` right now

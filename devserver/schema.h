@@ -44,6 +44,9 @@ CREATE TABLE IF NOT EXISTS refunds (
   id INTEGER PRIMARY KEY, student_id INTEGER NOT NULL REFERENCES students(id),
   sale_item_id INTEGER NOT NULL REFERENCES sale_items(id), quantity INTEGER NOT NULL,
   amount_kurus INTEGER NOT NULL, created_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS idempotent_replies (
+  idempotency_key TEXT NOT NULL, path TEXT NOT NULL, day TEXT NOT NULL, status INTEGER NOT NULL,
+  body TEXT NOT NULL, PRIMARY KEY (idempotency_key, path, day));
 CREATE TABLE IF NOT EXISTS demo_requests (
   id INTEGER PRIMARY KEY, school_name TEXT NOT NULL, canteen_name TEXT, contact_name TEXT NOT NULL,
   phone TEXT NOT NULL, city TEXT NOT NULL, district TEXT NOT NULL, student_count INTEGER,

@@ -3,6 +3,7 @@
 #include "test_http_server.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace nelvo;
@@ -338,6 +339,89 @@ private slots:
         QVERIFY(std::holds_alternative<Failure>(outcome));
         QCOMPARE(std::get<Failure>(outcome).message, kNetwork);
         QVERIFY(!std::get<Failure>(outcome).status);
+    }
+
+    // What a POST's failure says about the server: never reached (nothing happened there), or
+    // reached with no usable answer (it may have carried the request out).
+    void postFailuresTellSentFromNeverSent_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("unknown");
+        QTest::addColumn<bool>("unreachable");
+        QTest::addColumn<int>("status");
+        QTest::newRow("connection refused") << "refused" << false << true << -1;
+        QTest::newRow("silent, body never read") << "unread" << true << true << -1;
+        QTest::newRow("silent after reading the body") << "silent" << true << true << -1;
+        QTest::newRow("reset after reading the body") << "reset" << true << true << -1;
+        QTest::newRow("503 after reading the body") << "503" << true << true << 503;
+        QTest::newRow("504 from a gateway") << "504" << true << true << 504;
+        QTest::newRow("HTML page instead of the backend") << "html" << true << true << -1;
+        QTest::newRow("backend refuses (422)") << "422" << false << false << 422;
+        QTest::newRow("backend error (500)") << "500" << false << false << 500;
+        QTest::newRow("captive portal redirect") << "302" << false << true << 302;
+        QTest::newRow("proxy wants a password") << "407" << false << true << 407;
+        QTest::newRow("network login (511)") << "511" << false << true << 511;
+        QTest::newRow("backend's own 409") << "409" << false << false << 409;
+    }
+    void postFailuresTellSentFromNeverSent() {
+        QFETCH(QString, server);
+        QFETCH(bool, unknown);
+        QFETCH(bool, unreachable);
+        QFETCH(int, status);
+        TestHttpServer http;
+        QTcpServer unread; // accepts (in the kernel) and never reads
+        QString base = QStringLiteral("http://127.0.0.1:1");
+        if (server == "unread") {
+            QVERIFY(unread.listen(QHostAddress::LocalHost, 0));
+            unread.pauseAccepting();
+            base = QStringLiteral("http://127.0.0.1:%1").arg(unread.serverPort());
+        } else if (server != "refused") {
+            QVERIFY(http.start());
+            base = http.baseUrl();
+            const QByteArray backend = R"({"message":"Olmadı."})";
+            if (server == "silent")
+                http.setHolding(true);
+            else if (server == "reset")
+                http.setDefaultReply(ScriptedReply{0, {}, {}, 0, true});
+            else if (server == "html")
+                http.setDefaultReply({200, {{"Content-Type", "text/html"}}, "<html>", 0, false});
+            else if (server == "302")
+                http.setDefaultReply({302, {{"Location", "http://portal.test/"}}, {}, 0, false});
+            else if (server == "407" || server == "511")
+                http.setDefaultReply({server.toInt(), {}, {}, 0, false});
+            else
+                http.setDefaultReply(ScriptedReply::json(server.toInt(), backend));
+        }
+        ApiClient client(base, ApiTimeouts{300ms, 300ms});
+        std::optional<ApiException> failure;
+        try {
+            await(client.post("/api/pos/checkout", Json::object()));
+        } catch (const ApiException& error) {
+            failure = error;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->outcomeUnknown(), unknown);
+        QCOMPARE(failure->isServerUnreachable(), unreachable);
+        QCOMPARE(failure->statusCode().value_or(-1), status);
+        if (status < 0)
+            QCOMPARE(failure->message(), kNetwork);
+        if (server != "refused" && server != "unread")
+            QCOMPARE(http.requests().size(), 1); // once per attempt, whatever happened
+    }
+
+    // A request given up at its deadline is ended, not left open: a connection the far end
+    // closes later must not carry the body out again.
+    void postGivenUpIsAborted() {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        server.setHolding(true);
+        server.setDefaultReply(ScriptedReply::json(200, R"({"ok":true})"));
+        ApiClient client(server.baseUrl(), ApiTimeouts{300ms, 300ms});
+        const auto post = launch(client.post("/api/pos/checkout/cash", Json::object()));
+        QTRY_VERIFY(post->done);
+        QVERIFY(post->error);
+        QTRY_COMPARE(server.closedCount(), 1); // the terminal closed it
+        QCOMPARE(server.releaseHeld(), 1);
+        QCOMPARE(server.requests().size(), 1);
     }
 
     void selfSignedCertificateIsRefused() {

@@ -5,6 +5,7 @@
 #include "ui/return/return_dialog.h"
 #include "window_driver.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 using namespace nelvo;
@@ -15,6 +16,14 @@ namespace {
 Json parsed(const QByteArray& text) {
     return Json::parse(text.toStdString());
 }
+
+const QByteArray kEmptyLists = j("{'products':[],'categories':[]}");
+// A student's day: tea at 09:10, a simit (the cart's product) at 10:42.
+const QByteArray kDay = j("{'student':{'name':'Ada'},'items':["
+                          "{'sale_item_id':1,'product_id':9,'product_name':'Çay','unit_price':5,"
+                          "'sold_at':'09:10'},"
+                          "{'sale_item_id':2,'product_id':4,'product_name':'Simit',"
+                          "'unit_price':12.5,'sold_at':'10:42'}]}");
 
 // A card sale over a cart of 12.5 against a scripted server.
 struct CheckoutFixture : PosFixture {
@@ -108,6 +117,126 @@ private slots:
         f.dialog.submit(u"04C1D2E3"_qs);
         QTRY_COMPARE(f.dialog.phase(), RfidCheckoutDialog::Succeeded);
         QCOMPARE(f.paths().count("/api/pos/checkout"), 2);
+    }
+
+    // What the sheet says for each way a charge can fail: never sent is a failure as ever;
+    // sent without an answer is an unknown outcome, checked against the student's day.
+    void chargeFailures_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("title");
+        const int failed = RfidCheckoutDialog::Failed;
+        const int unknown = RfidCheckoutDialog::Unknown;
+        QTest::newRow("connection refused")
+            << "refused" << failed << int(RfidCheckoutDialog::NotChecked) << u"Satış Başarısız"_qs;
+        QTest::newRow("time-out before the body was read")
+            << "unread" << unknown << int(RfidCheckoutDialog::CheckFailed)
+            << u"Sonuç bilinmiyor"_qs;
+        QTest::newRow("time-out after the body was read")
+            << "late" << unknown << int(RfidCheckoutDialog::Checked) << u"Sonuç bilinmiyor"_qs;
+        QTest::newRow("reset after the body was read")
+            << "reset" << unknown << int(RfidCheckoutDialog::Checked) << u"Sonuç bilinmiyor"_qs;
+        QTest::newRow("503 after the body was read")
+            << "503" << unknown << int(RfidCheckoutDialog::Checked) << u"Sonuç bilinmiyor"_qs;
+        QTest::newRow("refused by the backend (422)")
+            << "422" << failed << int(RfidCheckoutDialog::NotChecked) << u"Satış Başarısız"_qs;
+    }
+    void chargeFailures() {
+        QFETCH(QString, server);
+        QFETCH(int, phase);
+        QFETCH(int, check);
+        QFETCH(QString, title);
+        CheckoutFixture f;
+        QTcpServer unread; // takes connections in the kernel and never reads them
+        ScriptedReply charge = ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"));
+        if (server == "late")
+            charge = ScriptedReply::json(200, j("{'sale':{'total':12.5}}"), 60000);
+        else if (server == "reset")
+            charge = ScriptedReply{0, {}, {}, 0, true};
+        else if (server == "503")
+            charge = ScriptedReply::json(503, j("{'message':'Bakımda.'}"));
+        f.route({{"/api/pos/checkout", charge},
+                 {"/api/pos/returns/lookup", ScriptedReply::json(200, kDay)},
+                 {"/api/pos/favorites", ScriptedReply::json(200, kEmptyLists)}});
+        if (server == "refused")
+            f.api->setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        if (server == "unread") {
+            QVERIFY(unread.listen(QHostAddress::LocalHost, 0));
+            unread.pauseAccepting();
+            f.api->setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(unread.serverPort()));
+        }
+        f.dialog.submit(u"04A1B2C3"_qs);
+        QTRY_VERIFY(!f.dialog.processing());
+        QCOMPARE(int(f.dialog.phase()), phase);
+        QCOMPARE(int(f.dialog.check()), check);
+        QCOMPARE(f.dialog.title(), title);
+        QCOMPARE(f.pos->itemCount(), 1); // nothing leaves the cart until it is known
+        if (phase == RfidCheckoutDialog::Failed) {
+            QVERIFY(!f.dialog.canDecide());
+            return;
+        }
+        QVERIFY(f.dialog.canDecide());
+        QCOMPARE(int(f.dialog.pulseState()), int(RfidPulseCanvas::Error));
+        if (check == RfidCheckoutDialog::Checked) {
+            // Newest first, the cart's product marked.
+            const QVariantList rows = f.dialog.purchases();
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[0].toMap().value("name").toString(), u"Simit"_qs);
+            QVERIFY(rows[0].toMap().value("inCart").toBool());
+            QCOMPARE(rows[0].toMap().value("detail").toString(), u"10:42 · ₺12,50"_qs);
+            QVERIFY(!rows[1].toMap().value("inCart").toBool());
+        } else {
+            QVERIFY(f.dialog.subtitle().contains(u"kontrol edilemedi"_qs));
+        }
+        // No plain "Tekrar Dene" after an unknown outcome.
+        f.dialog.retry();
+        QCOMPARE(f.dialog.phase(), RfidCheckoutDialog::Unknown);
+    }
+
+    // The two ways on after an unknown outcome.
+    void unknownOutcomeDecided() {
+        // Charged again: the same key while the cart is the same, a new one once it changed.
+        {
+            CheckoutFixture f;
+            f.route({{"/api/pos/checkout", ScriptedReply{0, {}, {}, 0, true}},
+                     {"/api/pos/returns/lookup", ScriptedReply::json(200, kDay)},
+                     {"/api/pos/favorites", ScriptedReply::json(200, kEmptyLists)}});
+            f.dialog.submit(u"04A1B2C3"_qs);
+            QTRY_VERIFY(f.dialog.canDecide());
+            f.dialog.chargeAgain();
+            QTRY_VERIFY(f.dialog.canDecide());
+            f.pos->addProduct(PosFixture::product(9, "Çay", 5));
+            f.dialog.chargeAgain();
+            QTRY_VERIFY(f.dialog.canDecide());
+            QList<QByteArray> keys;
+            QList<QByteArray> bodies;
+            for (const RecordedRequest& r : f.server.requests())
+                if (r.path == "/api/pos/checkout") {
+                    keys.append(r.header("Idempotency-Key"));
+                    bodies.append(r.body);
+                }
+            QCOMPARE(keys.size(), 3);
+            QCOMPARE(keys[0].size(), 36);
+            QCOMPARE(keys[1], keys[0]);
+            QCOMPARE(bodies[1], bodies[0]);
+            QVERIFY(keys[2] != keys[0]);
+        }
+        // Found done: the sold lines leave the cart and the sheet closes.
+        {
+            CheckoutFixture f;
+            f.route({{"/api/pos/checkout", ScriptedReply::json(504, {})},
+                     {"/api/pos/returns/lookup", ScriptedReply::json(200, kDay)},
+                     {"/api/pos/favorites", ScriptedReply::json(200, kEmptyLists)}});
+            QSignalSpy closing(&f.dialog, &RfidCheckoutDialog::closeRequested);
+            f.dialog.submit(u"04A1B2C3"_qs);
+            QTRY_VERIFY(f.dialog.canDecide());
+            f.dialog.confirmCharged();
+            QCOMPARE(closing.size(), 1);
+            QTRY_COMPARE(f.pos->itemCount(), 0);
+            QTRY_VERIFY(f.paths().contains("/api/pos/favorites"));
+            QCOMPARE(f.paths().count("/api/pos/checkout"), 1);
+        }
     }
 
     // Closed while the sale is out: the sale completes, nothing more is shown.

@@ -97,6 +97,48 @@ private slots:
         QTRY_VERIFY(t.find("scanField")->hasActiveFocus());
     }
 
+    // The backend books the charge and answers after the terminal has given up. The sheet
+    // says the outcome is unknown, looks at the student's day (the cart's product marked
+    // first), and charging again goes under the same key: the student pays once.
+    void chargeBookedButAnsweredLate() {
+        DemoTerminal t;
+        t.scan(QStringLiteral("8690000000011"), 1);
+        const auto cardSales = [&t] {
+            return t.backend.scalar("SELECT COUNT(*) FROM sales WHERE kind = 'card'");
+        };
+        const auto balance = [&t] {
+            return t.backend.scalar("SELECT balance_kurus FROM students WHERE rfid_uid = ?",
+                                    {std::string("04A1B2C3")});
+        };
+        const std::int64_t salesBefore = cardSales();
+        const std::int64_t balanceBefore = balance();
+        t.tap("cardButton");
+        QTRY_VERIFY(t.find("cardCapture") && t.find("cardCapture")->hasActiveFocus());
+        t.backend.faults.lateMs = 4500; // the terminal waits 3 s
+        t.read(QStringLiteral("04A1B2C3"));
+        QTRY_COMPARE(cardSales(), salesBefore + 1); // booked at once
+        t.backend.faults.lateMs = 0;                 // the check answers in time
+
+        QTRY_COMPARE(t.fading("checkoutTitle"), u"Sonuç bilinmiyor"_qs);
+        QVERIFY(!t.find("checkoutRetry")); // no plain retry (only shown items are found)
+        QTRY_VERIFY(t.find("checkoutChargeAgain")->isEnabled());
+        QVERIFY(t.find("checkoutWasCharged")->isEnabled());
+        auto* dialog = t.find("rfidCheckoutSheet")->property("dialog").value<QObject*>();
+        const QVariantList purchases = dialog->property("purchases").toList();
+        QVERIFY(!purchases.isEmpty());
+        QCOMPARE(purchases.first().toMap().value("inCart").toBool(), true);
+        QVERIFY(t.find("purchaseList"));
+        QCOMPARE(t.pos()->itemCount(), 1); // nothing decided yet
+
+        t.tap("checkoutChargeAgain");
+        QTRY_COMPARE(t.fading("checkoutTitle"), u"Satış Başarılı"_qs);
+        QCOMPARE(cardSales(), salesBefore + 1);
+        QCOMPARE(balance(), balanceBefore - 1000);
+        QCOMPARE(t.pos()->itemCount(), 0);
+        t.tap("checkoutDone");
+        QTRY_VERIFY(!t.find("rfidCheckoutSheet"));
+    }
+
     // Closed by a tap outside while the card is read: the sale still completes.
     void closedDuringTheSale() {
         DemoTerminal t;

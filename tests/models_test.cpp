@@ -70,6 +70,9 @@ private slots:
         QTest::newRow("category_id fractional") << j("{'id':1,'category_id':2.5}");
         QTest::newRow("category_name a number") << j("{'id':1,'category_name':2}");
         QTest::newRow("image an object") << j("{'id':1,'image':{}}");
+        // A price no canteen has turns the cart's total infinite, and a queued sale unreadable.
+        QTest::newRow("price beyond any sale") << j("{'id':1,'price':1e308}");
+        QTest::newRow("price far below zero") << j("{'id':1,'price':-2e7}");
         QTest::newRow("not an object") << j("[1]");
     }
     void productRejectsWrongTypes() {

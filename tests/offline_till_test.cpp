@@ -192,6 +192,7 @@ private slots:
             f.started();
             f.replies["/api/pos/checkout/cash"] = reply;
             pos.addProductById(4);
+            QSignalSpy alerts(f.screen.get(), &PosScreenController::alertRequested);
             await(f.screen->sellCash(false));
             QCOMPARE(OfflineCashQueue(f.settings).count(), unreachable ? 1 : 0);
             QCOMPARE(pos.cart().isEmpty(), unreachable);
@@ -203,7 +204,7 @@ private slots:
                                  .at("client_sale_id")
                                  .get<std::string>()));
             else
-                QCOMPARE(pos.messageText(), u"Olmadı"_qs);
+                QVERIFY(alerts.value(0).value(1).toString().startsWith(u"Olmadı"_qs));
         }
     }
 

@@ -50,6 +50,16 @@ struct ScreenFixture : SalesBackend {
     }
 
     QString banner() const { return pos->messageText(); }
+
+    // The client sale ids of the cash sales sent, in order.
+    QStringList cashIds() const {
+        QStringList ids;
+        for (const RecordedRequest& r : server.requests())
+            if (r.path == "/api/pos/checkout/cash")
+                ids.append(QString::fromStdString(
+                    Json::parse(r.body.toStdString()).at("client_sale_id").get<std::string>()));
+        return ids;
+    }
 };
 
 } // namespace
@@ -250,19 +260,88 @@ private slots:
         QCOMPARE(f.pos->itemCount(), 0);
     }
 
-    void refusedSaleKeepsTheCart() {
+    // A cash sale that did not go through while its cash is in the drawer: said until the
+    // cashier closes it, the cart kept. Confirmed again unchanged, a refusal the server may
+    // have booked before failing goes out under the same client sale id; a final 422 or a
+    // changed cart under a new one.
+    void refusedSaleKeepsTheCartAndItsId_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("changeCart");
+        QTest::addColumn<bool>("sameId");
+        QTest::newRow("500, unchanged") << 500 << false << true;
+        QTest::newRow("409, unchanged") << 409 << false << true;
+        QTest::newRow("500, cart changed") << 500 << true << false;
+        QTest::newRow("422, unchanged") << 422 << false << false;
+    }
+    void refusedSaleKeepsTheCartAndItsId() {
+        QFETCH(int, status);
+        QFETCH(bool, changeCart);
+        QFETCH(bool, sameId);
         ScreenFixture f;
         f.started();
+        const auto alerts = f.spy(&PosScreenController::alertRequested);
         f.pos->addProductById(4);
         f.replies["/api/pos/checkout/cash"] =
-            ScriptedReply::json(422, j("{'message':'Stok yetersiz.'}"));
+            ScriptedReply::json(status, j("{'message':'Stok yetersiz.'}"));
         f.screen->confirmCashCheckout();
         f.screen->answerCashQuestion(true);
-        QTRY_COMPARE(f.banner(), u"Stok yetersiz."_qs);
-        QVERIFY(f.pos->messageIsError());
+        QTRY_COMPARE(alerts->size(), 1);
+        QCOMPARE(alerts->last().at(0).toString(), u"Nakit satış yapılamadı"_qs);
+        QVERIFY(alerts->last().at(1).toString().startsWith(u"Stok yetersiz."_qs));
         QCOMPARE(f.pos->itemCount(), 1);
         QCOMPARE(f.pos->pendingCashCount(), 0);
         QVERIFY(f.auth->online());
+
+        if (changeCart)
+            f.pos->addProductById(4);
+        f.replies.remove("/api/pos/checkout/cash");
+        f.screen->confirmCashCheckout();
+        f.screen->answerCashQuestion(true);
+        QTRY_COMPARE(f.pos->itemCount(), 0);
+        const QStringList ids = f.cashIds();
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(ids[0] == ids[1], sameId);
+    }
+
+    // A sale that can be neither sent nor queued (the settings file refuses every write): an
+    // error that stays until the cashier closes it, the cart kept, nothing said to be done.
+    // Confirmed again once the file takes writes, it is queued under the id it went out with.
+    void saleNeitherSentNorQueuedIsSaid_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("offline") << true;
+        QTest::newRow("unreachable") << false;
+    }
+    void saleNeitherSentNorQueuedIsSaid() {
+        QFETCH(bool, offline);
+        ScreenFixture f;
+        f.started();
+        const auto alerts = f.spy(&PosScreenController::alertRequested);
+        f.pos->addProductById(4);
+        f.down = true;
+        if (offline)
+            f.auth->markOffline();
+        f.settings.setFailWrites(true);
+        f.screen->confirmCashCheckout();
+        f.screen->answerCashQuestion(true);
+        QTRY_COMPARE(alerts->size(), 1);
+        QCOMPARE(alerts->last().at(0).toString(), u"Satış kaydedilemedi"_qs);
+        QCOMPARE(f.pos->itemCount(), 1);
+        QVERIFY(!f.banner().startsWith(u"Nakit"_qs));
+        QVERIFY(!f.screen->cashBusy());
+
+        f.settings.setFailWrites(false);
+        f.screen->confirmCashCheckout();
+        f.screen->answerCashQuestion(true);
+        QTRY_COMPARE(f.pos->itemCount(), 0);
+        QCOMPARE(alerts->size(), 1);
+        const QList<OfflineCashSale> queued = OfflineCashQueue(f.settings).list();
+        QCOMPARE(queued.size(), 1);
+        if (!offline) {
+            const QStringList ids = f.cashIds();
+            QCOMPARE(ids.size(), 2);
+            QCOMPARE(ids[1], ids[0]);
+            QCOMPARE(queued.first().clientSaleId, ids.first());
+        }
     }
 
     void guards() {

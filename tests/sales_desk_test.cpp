@@ -173,13 +173,16 @@ private slots:
         const Json card = bodyOf(f.server.requests()[0]);
         QCOMPARE(keysOf(card), (QStringList{"rfid_uid", "items", "discount"}));
         QVERIFY(card["rfid_uid"] == "04A1B2");
+        // Every charge and refund carries a key to be deduplicated on: a new one per charge.
+        QCOMPARE(f.server.requests()[0].header("Idempotency-Key").size(), 36);
 
         await(f.pos->returnLookup("04A1B2"));
         await(f.pos->processReturn(
-            "04A1B2", Json::parse(j("[{'sale_item_id':3,'quantity':1}]").toStdString())));
+            "04A1B2", Json::parse(j("[{'sale_item_id':3,'quantity':1}]").toStdString()), "k-9"));
         QCOMPARE(f.server.requests()[2].body, j("{'rfid_uid':'04A1B2'}"));
         QCOMPARE(f.server.requests()[3].body,
                  j("{'rfid_uid':'04A1B2','items':[{'sale_item_id':3,'quantity':1}]}"));
+        QCOMPARE(f.server.requests()[3].header("Idempotency-Key"), QByteArray("k-9"));
 
         // A refused card sale keeps the cart.
         f.route(
@@ -189,20 +192,17 @@ private slots:
         QCOMPARE(f.pos->itemCount(), 3);
     }
 
-    // The server books the request, then the connection closes before any reply byte. The
-    // HTTP stack sends an ordinary POST again by itself; a card charge or a refund must go out
-    // once per reading, its failure reaching the sheet as a network failure.
-    void chargesAndRefundsAreSentOncePerReading_data() {
+    // The server takes the request, then the connection closes before any reply byte. The
+    // HTTP stack would send the POST again by itself; every sale and refund goes out once per
+    // attempt, and its failure is one whose outcome is unknown (the server may have booked it).
+    void salesAndRefundsAreSentOncePerAttempt_data() {
         QTest::addColumn<QByteArray>("path");
-        QTest::addColumn<bool>("once");
-        QTest::newRow("card sale") << QByteArray("/api/pos/checkout") << true;
-        QTest::newRow("return") << QByteArray("/api/pos/returns") << true;
-        // Harmless for cash (the same client sale id twice); shows the stack does resend.
-        QTest::newRow("cash sale") << QByteArray("/api/pos/checkout/cash") << false;
+        QTest::newRow("card sale") << QByteArray("/api/pos/checkout");
+        QTest::newRow("return") << QByteArray("/api/pos/returns");
+        QTest::newRow("cash sale") << QByteArray("/api/pos/checkout/cash");
     }
-    void chargesAndRefundsAreSentOncePerReading() {
+    void salesAndRefundsAreSentOncePerAttempt() {
         QFETCH(QByteArray, path);
-        QFETCH(bool, once);
         PosFixture f;
         f.server.setDefaultReply(ScriptedReply{0, {}, {}, 0, true});
         fillCart(*f.pos);
@@ -210,25 +210,28 @@ private slots:
             if (path == "/api/pos/checkout")
                 return f.pos->checkout(QStringLiteral("04A1B2C3"));
             if (path == "/api/pos/returns")
-                return f.pos->processReturn(
-                    QStringLiteral("04A1B2C3"),
-                    Json::array({{{"sale_item_id", 5}, {"quantity", 1}}}));
+                return f.pos->processReturn(QStringLiteral("04A1B2C3"),
+                                            Json::array({{{"sale_item_id", 5}, {"quantity", 1}}}),
+                                            QStringLiteral("k-1"));
             return f.pos->checkoutCash(false);
         };
-        bool networkFailure = false;
+        std::optional<ApiException> failure;
+        Json reply;
         try {
-            await(run());
+            reply = await(run());
         } catch (const ApiException& error) {
-            networkFailure = error.isNetworkError();
+            failure = error;
         }
-        const int sent = int(f.paths().count(path));
-        if (once) {
-            QVERIFY(networkFailure);
-            QCOMPARE(sent, 1);
-            QCOMPARE(f.pos->itemCount(), 3);
-        } else {
-            QCOMPARE(sent, 2);
+        QCOMPARE(int(f.paths().count(path)), 1);
+        if (path == "/api/pos/checkout/cash") {
+            QVERIFY(reply["offline"] == true); // queued under the id that went out
+            QCOMPARE(queuedIds(f).size(), 1);
+            return;
         }
+        QVERIFY(failure);
+        QVERIFY(failure->isNetworkError());
+        QVERIFY(failure->outcomeUnknown());
+        QCOMPARE(f.pos->itemCount(), 3);
     }
 
     // What a sale leaves behind when it ends: only its own lines and discount go; the lines

@@ -4,6 +4,7 @@
 #include "json.h"
 #include "json_text.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,18 @@ inline std::optional<qint64> optionalInteger(const Json& o, const char* record, 
 inline std::optional<double> optionalNumber(const Json& o, const char* record, const char* key) {
     const Json* v = checked(o, record, key, &Json::is_number);
     return v ? std::optional(v->get<double>()) : std::nullopt;
+}
+
+// The largest amount of lira a price or a sale may carry; beyond it (or not finite) the record
+// is bad data, never a figure that turns a total infinite.
+inline constexpr double kMaxAmount = 10'000'000;
+
+// An amount of lira: a number, finite and within kMaxAmount either way.
+inline std::optional<double> optionalAmount(const Json& o, const char* record, const char* key) {
+    const std::optional<double> amount = optionalNumber(o, record, key);
+    if (amount && !(std::abs(*amount) <= kMaxAmount)) // also false for NaN
+        throw DataError(std::string(record) + "." + key + " is out of range");
+    return amount;
 }
 
 // The value an optional reader found; its absence breaks the record.

@@ -22,7 +22,7 @@ PosProduct PosProduct::fromJson(const Json& o) {
     PosProduct p;
     p.id = requiredInteger(o, record, "id");
     p.name = optionalText(o, record, "name").value_or(QString());
-    p.price = optionalNumber(o, record, "price").value_or(0.0);
+    p.price = optionalAmount(o, record, "price").value_or(0.0);
     p.stock = truncated(optionalNumber(o, record, "stock").value_or(0.0));
     p.minStock = truncated(optionalNumber(o, record, "min_stock").value_or(0.0));
     p.isFavorite = flag(o, "is_favorite");

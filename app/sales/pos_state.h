@@ -166,12 +166,22 @@ public:
         return m_desk->checkoutPayload(std::move(clientSaleId), std::move(rfidUid));
     }
     QCoro::Task<Json> checkoutCash(bool forceOffline) { return m_desk->checkoutCash(forceOffline); }
+    using CardCharge = SalesDesk::CardCharge;
+    CardCharge cardCharge(QString rfidUid) const { return m_desk->cardCharge(std::move(rfidUid)); }
+    CardCharge cardChargeAgain(const CardCharge& earlier) const {
+        return m_desk->cardChargeAgain(earlier);
+    }
+    QCoro::Task<Json> checkout(CardCharge charge) { return m_desk->checkout(std::move(charge)); }
     QCoro::Task<Json> checkout(QString rfidUid) { return m_desk->checkout(std::move(rfidUid)); }
+    QCoro::Task<> settleCharged(CardCharge charge) {
+        return m_desk->settleCharged(std::move(charge));
+    }
     QCoro::Task<Json> returnLookup(QString rfidUid) {
         return m_desk->returnLookup(std::move(rfidUid));
     }
-    QCoro::Task<Json> processReturn(QString rfidUid, Json items) {
-        return m_desk->processReturn(std::move(rfidUid), std::move(items));
+    QCoro::Task<Json> processReturn(QString rfidUid, Json items, QString idempotencyKey) {
+        return m_desk->processReturn(std::move(rfidUid), std::move(items),
+                                     std::move(idempotencyKey));
     }
     QCoro::Task<> reloadAfterSale() { return m_desk->reloadAfterSale(); }
 

@@ -58,27 +58,58 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
     OfflineCashQueue queue = m_queue.queue();
     QPointer<SalesDesk> self(this);
 
+    // The same cart confirmed again after an unclear end (the server may have booked it, or
+    // it could not be kept) is the same sale, under the same id; a changed cart is a new one.
+    Json attempt = Json::object();
+    attempt["items"] = items;
+    attempt["discount"] = discount.value_or(Json());
+    const QString clientSaleId =
+        m_unsettledCash && m_unsettledCash->first == attempt ? m_unsettledCash->second
+                                                             : newUuidV4();
+    m_unsettledCash.reset();
+    // Neither sent nor kept: the next confirmation of this cart goes under this id.
+    const auto keepUnsettled = [&] {
+        if (self)
+            m_unsettledCash = std::make_pair(attempt, clientSaleId);
+    };
+
     if (forceOffline) {
-        const OfflineCashSale sale = queue.enqueue(discount, items, amount);
+        OfflineCashSale sale;
+        try {
+            sale = queue.enqueue(discount, items, amount, clientSaleId);
+        } catch (...) {
+            keepUnsettled();
+            throw;
+        }
         m_cart.removeSold(sold);
         co_await m_queue.refreshCounts();
         co_return queuedResult(sale);
     }
 
-    const QString clientSaleId = newUuidV4();
     Json reply;
     bool unreachable = false;
     try {
         reply = co_await m_api.post(QStringLiteral("/api/pos/checkout/cash"),
                                     checkoutPayload(clientSaleId, std::nullopt));
     } catch (const ApiException& error) {
-        if (!error.isServerUnreachable())
-            throw; // refused: the cart stays and nothing is queued
+        if (!error.isServerUnreachable()) {
+            // Refused: the cart stays and nothing is queued. Unless the refusal is final
+            // (422), the server may have booked it before failing.
+            if (error.statusCode() != 422)
+                keepUnsettled();
+            throw;
+        }
         unreachable = true;
     }
 
     if (unreachable) {
-        const OfflineCashSale sale = queue.enqueue(discount, items, amount, clientSaleId);
+        OfflineCashSale sale;
+        try {
+            sale = queue.enqueue(discount, items, amount, clientSaleId);
+        } catch (...) {
+            keepUnsettled();
+            throw;
+        }
         Json result = queuedResult(sale);
         if (!self)
             co_return result;
@@ -103,18 +134,36 @@ QCoro::Task<> SalesDesk::reloadAfterSale() {
     }
 }
 
-QCoro::Task<Json> SalesDesk::checkout(QString rfidUid) {
+SalesDesk::CardCharge SalesDesk::cardCharge(QString rfidUid) const {
+    CardCharge charge;
+    charge.body = checkoutPayload(std::nullopt, rfidUid);
+    charge.rfidUid = std::move(rfidUid);
+    charge.idempotencyKey = newUuidV4();
+    charge.sold = m_cart.sold();
+    return charge;
+}
+
+SalesDesk::CardCharge SalesDesk::cardChargeAgain(const CardCharge& earlier) const {
+    CardCharge charge = cardCharge(earlier.rfidUid);
+    if (charge.body == earlier.body)
+        charge.idempotencyKey = earlier.idempotencyKey;
+    return charge;
+}
+
+QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
     QPointer<SalesDesk> self(this);
-    const Cart::Sold sold = m_cart.sold();
-    // Charged once per reading: never resent by the HTTP stack behind the cashier's back.
-    Json reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"),
-                                     checkoutPayload(std::nullopt, rfidUid),
-                                     ApiClient::Resend::Never);
+    Json reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"), charge.body,
+                                     charge.idempotencyKey);
     if (!self)
         co_return reply;
-    m_cart.removeSold(sold);
+    m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
     co_return reply;
+}
+
+QCoro::Task<> SalesDesk::settleCharged(CardCharge charge) {
+    m_cart.removeSold(charge.sold);
+    co_await reloadAfterSale();
 }
 
 QCoro::Task<Json> SalesDesk::returnLookup(QString rfidUid) {
@@ -123,12 +172,12 @@ QCoro::Task<Json> SalesDesk::returnLookup(QString rfidUid) {
     co_return co_await m_api.post(QStringLiteral("/api/pos/returns/lookup"), std::move(body));
 }
 
-QCoro::Task<Json> SalesDesk::processReturn(QString rfidUid, Json items) {
+QCoro::Task<Json> SalesDesk::processReturn(QString rfidUid, Json items, QString idempotencyKey) {
     Json body = Json::object();
     body["rfid_uid"] = rfidUid.toStdString();
     body["items"] = std::move(items);
     co_return co_await m_api.post(QStringLiteral("/api/pos/returns"), std::move(body),
-                                  ApiClient::Resend::Never);
+                                  std::move(idempotencyKey));
 }
 
 } // namespace nelvo

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/json.h"
+#include "sales/cart.h"
 
 #include <optional>
+#include <utility>
 
 #include <QCoroTask>
 #include <QObject>
@@ -28,18 +30,41 @@ public:
     SalesDesk(ApiClient& api, Cart& cart, CatalogLists& lists, CashQueueSender& queue,
               Banner& banner, QObject* parent = nullptr);
 
+    // One card charge of the cart: the card, the request, the key the server deduplicates it
+    // on, and what it takes out of the cart once it is done.
+    struct CardCharge {
+        QString rfidUid;
+        Json body;
+        QString idempotencyKey;
+        Cart::Sold sold;
+    };
+
     Json checkoutPayload(std::optional<QString> clientSaleId,
                          std::optional<QString> rfidUid) const;
     QCoro::Task<Json> checkoutCash(bool forceOffline);
-    QCoro::Task<Json> checkout(QString rfidUid);
+    // A charge of the cart as it is now to that card, under a new key.
+    CardCharge cardCharge(QString rfidUid) const;
+    // The same charge again when the cart and the card are those of `earlier` (its outcome
+    // was unknown), else a new one.
+    CardCharge cardChargeAgain(const CardCharge& earlier) const;
+    QCoro::Task<Json> checkout(CardCharge charge);
+    QCoro::Task<Json> checkout(QString rfidUid) { return checkout(cardCharge(std::move(rfidUid))); }
+    // A charge whose outcome was unknown has been found booked: it ends as a sale the server
+    // took.
+    QCoro::Task<> settleCharged(CardCharge charge);
     QCoro::Task<Json> returnLookup(QString rfidUid);
-    QCoro::Task<Json> processReturn(QString rfidUid, Json items);
+    // `idempotencyKey`: the same for a save sent again after an unknown outcome.
+    QCoro::Task<Json> processReturn(QString rfidUid, Json items, QString idempotencyKey);
     // The favourites after a sale the server took: a failure reaches the banner, never the
     // caller, for whom the sale is done.
     QCoro::Task<> reloadAfterSale();
 
 private:
     static Json queuedResult(const OfflineCashSale& sale);
+
+    // The last cash sale that ended unsettled (refused other than with 422, or neither sent
+    // nor queued): its items and discount, and its client sale id.
+    std::optional<std::pair<Json, QString>> m_unsettledCash;
 
     ApiClient& m_api;
     Cart& m_cart;

@@ -167,11 +167,13 @@ ApiClient::Headers ApiClient::headers() const {
 }
 
 QCoro::Task<Json> ApiClient::get(QString path) const {
-    return send("GET", std::move(path), std::nullopt, m_timeouts.get, Resend::Allowed);
+    return send("GET", std::move(path), std::nullopt, m_timeouts.get, std::nullopt);
 }
 
-QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> body, Resend resend) const {
-    return send("POST", std::move(path), std::move(body), m_timeouts.post, resend);
+QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> body,
+                                  std::optional<QString> idempotencyKey) const {
+    return send("POST", std::move(path), std::move(body), m_timeouts.post,
+                std::move(idempotencyKey));
 }
 
 Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArray& bytes,
@@ -190,13 +192,17 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
         return body;
 
     ApiException error(errorMessage(body, status), status, json::anyText(body, "code"));
+    if (json::present(body, "message") || json::present(body, "code") ||
+        json::present(body, "errors"))
+        error.markFromBackend();
     if (error.isSessionLock() && onSessionLock)
         onSessionLock(error);
     throw error;
 }
 
 QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional<Json> body,
-                                  std::chrono::milliseconds timeout, Resend resend) const {
+                                  std::chrono::milliseconds timeout,
+                                  std::optional<QString> idempotencyKey) const {
     // Everything taken from `this` is copied before the first wait.
     SessionLockHandler onSessionLock;
     if (m_onSessionLock)
@@ -218,47 +224,69 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
         QNetworkRequest request(url);
         for (const auto& [name, value] : headers())
             request.setRawHeader(name, value);
+        if (idempotencyKey)
+            request.setRawHeader("Idempotency-Key", idempotencyKey->toUtf8());
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                              QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         // A redirect would carry the token elsewhere; a 3xx is an ordinary refusal.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::ManualRedirectPolicy);
-        // Only a safety net that frees an abandoned request; the real limit is `timeout`.
+        // Only a safety net; the real limit is `timeout`, after which the request is aborted.
         request.setTransferTimeout(120000);
 
         // A manager per request: a connection of its own, closed once the reply is read.
         auto* manager = new QNetworkAccessManager;
-        const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
         QNetworkReply* reply = nullptr;
         if (method == "GET") {
             reply = manager->get(request);
-        } else if (resend == Resend::Never) {
-            // The stack resends by rewinding the body; a body that cannot be rewound turns the
-            // resend into an error of this one request.
+        } else {
+            // The stack resends by rewinding the body when its connection closes before the
+            // reply; a body that cannot be rewound turns that resend into a failure of this
+            // one attempt. HTTP/2 has resend rules of its own: this keeps to HTTP/1.1.
+            const QByteArray payload =
+                body ? QByteArray::fromStdString(body->dump()) : QByteArray();
             request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
-            // HTTP/2 has resend rules of its own; this request keeps to HTTP/1.1's.
             request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
             auto* once = new OnceReadBody(payload, manager);
             once->open(QIODevice::ReadOnly);
             reply = manager->post(request, once);
-        } else {
-            reply = manager->post(request, payload);
         }
+        // Whether anything of the request has left the terminal: from then on a failure
+        // leaves the outcome unknown. A secured connection counts, as the request follows
+        // at once.
+        auto sent = std::make_shared<bool>(false);
+        const auto markSent = [sent] { *sent = true; };
+        QObject::connect(reply, &QNetworkReply::requestSent, manager, markSent);
+        QObject::connect(reply, &QNetworkReply::encrypted, manager, markSent);
+        QObject::connect(reply, &QNetworkReply::uploadProgress, manager,
+                         [sent](qint64 bytesSent, qint64) {
+                             if (bytesSent > 0)
+                                 *sent = true;
+                         });
         ReplyDeadline deadline(reply, timeout);
         co_await qCoro(&deadline, &ReplyDeadline::settled);
         if (deadline.timedOut()) {
-            // Not aborted: the late reply is ignored and takes its manager with it.
-            QObject::connect(reply, &QNetworkReply::finished, manager, &QObject::deleteLater);
-            throw ApiException::network();
+            // Ended, not left to finish: a connection the far end closes later must not
+            // take the request out again.
+            reply->abort();
+            manager->deleteLater();
+            throw *sent ? ApiException::noAnswer() : ApiException::network();
         }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QByteArray contentType = reply->rawHeader("Content-Type");
         const QByteArray bytes = reply->readAll();
         manager->deleteLater();
         if (!status.isValid())
-            throw ApiException::network();
-        co_return decode(status.toInt(), contentType, bytes, onSessionLock);
+            throw *sent ? ApiException::noAnswer() : ApiException::network();
+        try {
+            co_return decode(status.toInt(), contentType, bytes, onSessionLock);
+        } catch (const ApiException&) {
+            throw;
+        } catch (...) {
+            // A reply that is not the backend's JSON: something answered, the backend may not.
+            throw ApiException::noAnswer();
+        }
     } catch (const ApiException&) {
         throw;
     } catch (...) {

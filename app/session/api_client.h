@@ -53,14 +53,13 @@ public:
 
     // GET of `path`; at most the GET time-out.
     QCoro::Task<Json> get(QString path) const;
-    // Whether the HTTP stack may send a request again by itself when its connection closes
-    // before any reply byte. Never for a request the server may have booked already (a card
-    // charge, a refund): that failure reaches the caller as a network failure instead.
-    enum class Resend { Allowed, Never };
-
     // POST of `path` with `body` as UTF-8 JSON, or with no body; at most the POST time-out.
+    // Sent once per call: never again by the HTTP stack, also when its connection closes
+    // before the reply (that reaches the caller as a failure whose outcome is unknown).
+    // `idempotencyKey` goes out as the Idempotency-Key header, for a server to answer a
+    // repeated request with its first reply instead of doing it again.
     QCoro::Task<Json> post(QString path, std::optional<Json> body = std::nullopt,
-                           Resend resend = Resend::Allowed) const;
+                           std::optional<QString> idempotencyKey = std::nullopt) const;
 
     // The request URI: the base without trailing slashes, one slash, the path.
     QUrl uri(const QString& path) const;
@@ -82,7 +81,8 @@ public:
 
 private:
     QCoro::Task<Json> send(QByteArray method, QString path, std::optional<Json> body,
-                           std::chrono::milliseconds timeout, Resend resend) const;
+                           std::chrono::milliseconds timeout,
+                           std::optional<QString> idempotencyKey) const;
 
     QString m_baseUrl;
     std::optional<QString> m_token;

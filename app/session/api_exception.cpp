@@ -13,6 +13,12 @@ ApiException ApiException::network() {
     return ApiException(networkMessage(), std::nullopt, QStringLiteral("network"));
 }
 
+ApiException ApiException::noAnswer() {
+    ApiException error = network();
+    error.m_sent = true;
+    return error;
+}
+
 const QString& ApiException::networkMessage() {
     static const QString text =
         QStringLiteral("Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin.");
@@ -28,11 +34,29 @@ bool ApiException::isNetworkError() const {
     return m_code == QLatin1String("network") || !m_statusCode.has_value();
 }
 
+namespace {
+
+bool isGatewayFailure(int status) {
+    return status == 502 || status == 503 || status == 504;
+}
+
+} // namespace
+
 bool ApiException::isServerUnreachable() const {
     if (isNetworkError())
         return true;
     const int status = *m_statusCode;
-    return status == 502 || status == 503 || status == 504;
+    if (isGatewayFailure(status))
+        return true;
+    // Something between the terminal and the backend answered in its place.
+    const bool inTheWay = (status >= 300 && status <= 399) || status == 407 || status == 511;
+    return inTheWay && !m_fromBackend;
+}
+
+bool ApiException::outcomeUnknown() const {
+    if (m_sent)
+        return true;
+    return m_statusCode && isGatewayFailure(*m_statusCode);
 }
 
 const QString& ApiException::lockMessage() {

@@ -17,6 +17,8 @@ public:
 
     // The failure without a usable reply: code "network", no status, the fixed message.
     static ApiException network();
+    // As network(), for a request that had gone out: the server may have done it.
+    static ApiException noAnswer();
     static const QString& networkMessage();
 
     const QString& message() const { return m_message; }
@@ -27,9 +29,20 @@ public:
     bool isSessionLock() const;
     // No usable reply arrived (also true for an error raised with a message only).
     bool isNetworkError() const;
-    // The backend was not reached: no usable reply, or a proxy's 502, 503 or 504 answering
-    // for a backend that is down. A sale that failed so is queued, not refused.
+    // The backend was not reached: no usable reply, a proxy's 502, 503 or 504 answering for a
+    // backend that is down, or a 3xx, 407 or 511 without the backend's error body (a proxy or
+    // a captive portal). A sale that failed so is queued, not refused.
     bool isServerUnreachable() const;
+    // Whether the request may have been carried out: it had gone out and no answer came (a
+    // time-out, a reset), or a gateway answered 502, 503 or 504 for it. A request that never
+    // left the terminal, or one the backend itself refused, is not.
+    bool outcomeUnknown() const;
+    // The reply carried the backend's own error body (a message, a code or errors).
+    bool fromBackend() const { return m_fromBackend; }
+    ApiException& markFromBackend() {
+        m_fromBackend = true;
+        return *this;
+    }
     // The notice shown when the session ends.
     static const QString& lockMessage();
 
@@ -39,6 +52,8 @@ private:
     QString m_message;
     std::optional<int> m_statusCode;
     std::optional<QString> m_code;
+    bool m_sent = false; // noAnswer(): the request had gone out
+    bool m_fromBackend = false;
     std::string m_what;
 };
 

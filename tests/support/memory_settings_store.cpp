@@ -10,11 +10,15 @@ std::optional<QString> MemorySettingsStore::value(const QString& key) const {
 }
 
 void MemorySettingsStore::setValue(const QString& key, const QString& text) {
+    if (m_failWrites)
+        throw StorageError("settings: write refused");
     m_values.insert(key, text);
     ++m_writes;
 }
 
 void MemorySettingsStore::remove(const QString& key) {
+    if (m_failWrites)
+        throw StorageError("settings: write refused");
     m_values.remove(key);
     ++m_writes;
 }

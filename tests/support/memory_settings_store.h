@@ -15,8 +15,11 @@ public:
 
     // Counts every write, so tests can see that a change was (or was not) stored.
     int writes() const { return m_writes; }
+    // From now on every write throws StorageError, as a full disk or a locked file does.
+    void setFailWrites(bool fail) { m_failWrites = fail; }
 
 private:
+    bool m_failWrites = false;
     QHash<QString, QString> m_values;
     int m_writes = 0;
 };

@@ -68,6 +68,8 @@ public:
     int heldCount() const { return int(m_held.size()); }
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
+    // Connections the client has closed (or reset) so far.
+    int closedCount() const { return m_closed; }
     // Processes events until `count` requests have arrived or `timeoutMs` has passed.
     bool waitForRequests(int count, int timeoutMs = 5000);
 
@@ -91,6 +93,7 @@ private:
     std::function<ScriptedReply(const RecordedRequest&)> m_handler;
     QList<RecordedRequest> m_requests;
     bool m_holding = false;
+    int m_closed = 0;
     QList<std::function<void()>> m_held;
 };
 

@@ -37,6 +37,7 @@ Item {
         visible: opacity > 0
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
+        textFormat: Text.PlainText // may carry the server's words
         color: fading.color
         font.pixelSize: fading.pixelSize
         font.bold: fading.bold
@@ -51,6 +52,7 @@ Item {
         visible: opacity > 0
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
+        textFormat: Text.PlainText // may carry the server's words
         color: fading.color
         font.pixelSize: fading.pixelSize
         font.bold: fading.bold

@@ -25,6 +25,7 @@ PosDialogCard {
             capture.clear()
             capture.forceActiveFocus()
         }
+        onCloseRequested: PosDialogs.popPosDialog()
     }
     Component.onDestruction: dialog.close()
     Component.onCompleted: Frames.afterFrame(card, () => capture.forceActiveFocus())
@@ -35,7 +36,8 @@ PosDialogCard {
 
         RfidPulse {
             Layout.alignment: Qt.AlignHCenter
-            size: 168
+            // Smaller while the day's purchases need the room.
+            size: dialog.phase === RfidCheckoutDialog.Unknown ? 96 : 168
             pulseState: dialog.pulseState
         }
         FadingLabel {
@@ -113,6 +115,103 @@ PosDialogCard {
                 Layout.preferredWidth: 1
                 label: "Kalan"
                 value: dialog.balanceText
+            }
+        }
+
+        // After an unknown outcome: the student's card purchases of today, newest first, the
+        // cart's products marked, so that the cashier sees whether this sale went through.
+        ListView {
+            id: purchaseList
+            objectName: "purchaseList"
+            visible: dialog.phase === RfidCheckoutDialog.Unknown && count > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, 216)
+            clip: true
+            spacing: NelvoPosApp.spaceXSmall
+            model: dialog.purchases
+            boundsBehavior: Flickable.StopAtBounds
+            Accessible.role: Accessible.List
+            Accessible.name: "Bugünkü kart alışverişleri"
+            delegate: Rectangle {
+                id: purchase
+                required property var modelData
+                required property int index
+                readonly property bool inCart: modelData.inCart
+                width: purchaseList.width
+                implicitHeight: purchaseRow.implicitHeight + 2 * NelvoPosApp.spaceMedium
+                radius: NelvoPosApp.radiusControl
+                color: inCart ? NelvoPosApp.amberContainer : NelvoPosApp.stripFill
+                border.width: 1
+                border.color: inCart ? NelvoPosApp.amberEdge : NelvoPosApp.rowEdge
+                // Rows scrolled out of the list are not reported as shown.
+                visible: y + height > purchaseList.contentY &&
+                         y < purchaseList.contentY + purchaseList.height
+                Accessible.role: Accessible.ListItem
+                Accessible.name: modelData.name + ", " + modelData.detail +
+                                 (inCart ? ", sepetteki ürün" : "")
+                RowLayout {
+                    id: purchaseRow
+                    anchors.fill: parent
+                    anchors.leftMargin: NelvoPosApp.spaceLarge
+                    anchors.rightMargin: NelvoPosApp.spaceLarge
+                    spacing: NelvoPosApp.spaceGap
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Label {
+                            Layout.fillWidth: true
+                            text: purchase.modelData.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: NelvoPosApp.typeBody
+                            font.bold: true
+                            color: NelvoPosApp.onSurface
+                            Accessible.ignored: true
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: purchase.modelData.detail
+                            textFormat: Text.PlainText
+                            font.pixelSize: NelvoPosApp.typeFootnote
+                            color: NelvoPosApp.onSurfaceVariant
+                            Accessible.ignored: true
+                        }
+                    }
+                    Label {
+                        visible: purchase.inCart
+                        text: "Sepette"
+                        font.pixelSize: NelvoPosApp.typeFootnote
+                        font.weight: Font.DemiBold
+                        color: NelvoPosApp.onAmberContainer
+                        Accessible.ignored: true
+                    }
+                }
+            }
+        }
+        RowLayout {
+            objectName: "unknownActions"
+            visible: dialog.phase === RfidCheckoutDialog.Unknown
+            Layout.fillWidth: true
+            spacing: NelvoPosApp.spaceLarge
+            OutlinedButton {
+                objectName: "checkoutChargeAgain"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Yine de tekrar çek"
+                focusPolicy: Qt.NoFocus
+                enabled: dialog.canDecide
+                Accessible.name: text
+                onClicked: dialog.chargeAgain()
+            }
+            FilledButton {
+                objectName: "checkoutWasCharged"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Satış yapılmış"
+                focusPolicy: Qt.NoFocus
+                enabled: dialog.canDecide
+                Accessible.name: text
+                onClicked: dialog.confirmCharged()
             }
         }
 

@@ -4,6 +4,11 @@
 #include "core/json_fields.h"
 #include "core/money.h"
 #include "session/api_exception.h"
+#include "ui/return/return_dialog.h"
+
+#include <algorithm>
+#include <QSet>
+#include <QVariantMap>
 
 namespace nelvo {
 
@@ -26,8 +31,10 @@ void RfidCheckoutDialog::setPosState(PosState* state) {
 int RfidCheckoutDialog::pulseState() const {
     if (m_phase == Succeeded)
         return RfidPulseCanvas::Success;
-    if (m_phase == Failed)
+    if (m_phase == Failed || (m_phase == Unknown && m_check != Checking && !processing()))
         return RfidPulseCanvas::Error;
+    if (m_phase == Unknown)
+        return RfidPulseCanvas::Busy;
     return processing() ? RfidPulseCanvas::Busy : RfidPulseCanvas::Waiting;
 }
 
@@ -36,6 +43,8 @@ QString RfidCheckoutDialog::title() const {
         return QStringLiteral("Satış Başarılı");
     if (m_phase == Failed)
         return QStringLiteral("Satış Başarısız");
+    if (m_phase == Unknown)
+        return QStringLiteral("Sonuç bilinmiyor");
     return processing() ? QStringLiteral("Kart okunuyor…") : QStringLiteral("Kart Okutun");
 }
 
@@ -44,6 +53,29 @@ QString RfidCheckoutDialog::subtitle() const {
         return json::anyText(m_sale, "student").value_or(QStringLiteral("Ödeme tamamlandı"));
     if (m_phase == Failed)
         return m_errorMessage;
+    if (m_phase == Unknown) {
+        if (processing())
+            return QStringLiteral("Ödeme yeniden gönderiliyor, lütfen bekleyin");
+        switch (m_check) {
+        case NotChecked:
+        case Checking:
+            return QStringLiteral("Ödeme gönderildi ama yanıt gelmedi. Satışın geçip geçmediği "
+                                  "kontrol ediliyor…");
+        case Checked:
+            return m_purchases.isEmpty()
+                       ? QStringLiteral("Ödeme gönderildi ama yanıt gelmedi. Öğrencinin bugün "
+                                        "kart alışverişi görünmüyor; satış geçmemiş olabilir.")
+                       : QStringLiteral("Ödeme gönderildi ama yanıt gelmedi. Öğrencinin bugünkü "
+                                        "kart alışverişleri aşağıda, en yenisi üstte; "
+                                        "sepetteki ürünler işaretli.");
+        case CheckFailed:
+            return QStringLiteral("Ödeme gönderildi ama yanıt gelmedi ve satış kontrol "
+                                  "edilemedi (") +
+                   m_checkError +
+                   QStringLiteral("). Satış geçmiş olabilir: tekrar çekmeden önce öğrencinin "
+                                  "bakiyesine bakın.");
+        }
+    }
     return processing() ? QStringLiteral("Ödeme işleniyor, lütfen bekleyin")
                         : QStringLiteral("RFID kartı okuyucuya yaklaştırın");
 }
@@ -53,7 +85,12 @@ QString RfidCheckoutDialog::titleKey() const {
 }
 
 QString RfidCheckoutDialog::subtitleKey() const {
-    return titleKey() + QLatin1Char('/') + m_errorMessage;
+    return titleKey() + QLatin1Char('/') + QString::number(m_check) + QLatin1Char('/') +
+           m_errorMessage;
+}
+
+bool RfidCheckoutDialog::canDecide() const {
+    return m_phase == Unknown && !processing() && m_check != Checking && m_charge.has_value();
 }
 
 QString RfidCheckoutDialog::statusText() const {
@@ -78,9 +115,18 @@ void RfidCheckoutDialog::submit(const QString& text) {
 }
 
 QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
+    if (!m_pos)
+        co_return;
+    // A new reading of the cart: a new key.
+    co_await send(m_pos->cardCharge(std::move(rfidUid)));
+}
+
+QCoro::Task<> RfidCheckoutDialog::send(PosState::CardCharge charge) {
+    QPointer<RfidCheckoutDialog> self(this);
     m_errorMessage.clear();
-    std::function<QCoro::Task<Json>(PosState&)> sale = [rfidUid](PosState& pos) {
-        return pos.checkout(rfidUid);
+    m_charge = charge;
+    std::function<QCoro::Task<Json>(PosState&)> sale = [charge](PosState& pos) {
+        return pos.checkout(charge);
     };
     auto sending = m_request.send<Json>(this, m_pos, std::move(sale));
     const auto outcome = co_await std::move(sending);
@@ -88,8 +134,17 @@ QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
         co_return;
     if (outcome->reply) {
         m_phase = Succeeded;
-        const Json* sale = json::objectMember(*outcome->reply, "sale");
-        m_sale = sale ? *sale : Json();
+        const Json* sold = json::objectMember(*outcome->reply, "sale");
+        m_sale = sold ? *sold : Json();
+    } else if (outcome->refusal && outcome->unknown) {
+        // It went out and no answer came: the student may have paid. Nothing else happens
+        // until the day's purchases have been looked at.
+        m_phase = Unknown;
+        m_check = Checking;
+        m_purchases.clear();
+        emit changed();
+        co_await checkCharge();
+        co_return;
     } else if (outcome->refusal) {
         m_phase = Failed;
         m_errorMessage = *outcome->refusal;
@@ -101,7 +156,90 @@ QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
         emit captureResetRequested();
 }
 
+QCoro::Task<> RfidCheckoutDialog::checkCharge() {
+    if (!m_charge)
+        co_return;
+    m_check = Checking;
+    m_checkError.clear();
+    emit changed();
+    std::function<QCoro::Task<Json>(PosState&)> lookUp = [uid = m_charge->rfidUid](PosState& pos) {
+        return pos.returnLookup(uid);
+    };
+    auto sending = m_request.send<Json>(this, m_pos, std::move(lookUp));
+    const auto outcome = co_await std::move(sending);
+    if (!outcome)
+        co_return;
+    m_check = CheckFailed;
+    if (outcome->reply) {
+        try {
+            setPurchases(*outcome->reply);
+            m_check = Checked;
+        } catch (const std::exception&) {
+            m_checkError = QStringLiteral("yanıt okunamadı");
+        }
+    } else {
+        m_checkError = outcome->refusal.value_or(QStringLiteral("Bağlantı hatası."));
+        while (m_checkError.endsWith(QLatin1Char('.')))
+            m_checkError.chop(1);
+    }
+    emit changed();
+}
+
+void RfidCheckoutDialog::setPurchases(const Json& lookup) {
+    const ReturnDialog::Lookup found = ReturnDialog::readLookup(lookup, m_charge->rfidUid);
+    QSet<qint64> cartIds;
+    QSet<QString> cartNames;
+    for (const CartItem& line : m_charge->sold.lines) {
+        cartIds.insert(line.product.id);
+        cartNames.insert(line.product.name);
+    }
+    // The server lists the day oldest first; the sale in question would be the newest.
+    QList<ReturnLine> lines = found.lines;
+    std::reverse(lines.begin(), lines.end());
+    std::stable_sort(lines.begin(), lines.end(), [](const ReturnLine& a, const ReturnLine& b) {
+        return a.soldAt > b.soldAt;
+    });
+    QVariantList purchases;
+    for (const ReturnLine& line : lines) {
+        QVariantMap row;
+        row.insert(QStringLiteral("name"), line.productName);
+        row.insert(QStringLiteral("detail"), line.soldAt + QStringLiteral(" · ") +
+                                                 money(line.unitPrice));
+        row.insert(QStringLiteral("inCart"), line.productId ? cartIds.contains(*line.productId)
+                                                            : cartNames.contains(line.productName));
+        purchases.append(row);
+    }
+    m_purchases = purchases;
+}
+
+void RfidCheckoutDialog::confirmCharged() {
+    if (!canDecide())
+        return;
+    runDetached(settle());
+}
+
+QCoro::Task<> RfidCheckoutDialog::settle() {
+    // The sheet goes away on closeRequested: nothing of it is touched after that.
+    const PosState::CardCharge charge = *m_charge;
+    QPointer<PosState> pos = m_pos;
+    m_charge.reset();
+    emit closeRequested();
+    if (pos) {
+        co_await pos->settleCharged(charge);
+        if (pos)
+            pos->flash(QStringLiteral("Kart satışı yapılmış olarak kaydedildi"));
+    }
+}
+
+void RfidCheckoutDialog::chargeAgain() {
+    if (!canDecide() || !m_pos)
+        return;
+    runDetached(send(m_pos->cardChargeAgain(*m_charge)));
+}
+
 void RfidCheckoutDialog::retry() {
+    if (m_phase != Failed)
+        return; // after an unknown outcome only the two explicit ways go on
     m_phase = Waiting;
     m_errorMessage.clear();
     emit changed();

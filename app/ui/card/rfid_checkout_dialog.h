@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace nelvo {
@@ -31,11 +32,21 @@ class RfidCheckoutDialog : public QObject {
     // The two stat tiles after a sale.
     Q_PROPERTY(QString spentText READ spentText NOTIFY changed)
     Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
+    // After an unknown outcome: how the check stands, and the student's card purchases of
+    // today, newest first, each { name, detail, inCart }.
+    Q_PROPERTY(Check check READ check NOTIFY changed)
+    Q_PROPERTY(QVariantList purchases READ purchases NOTIFY changed)
+    // The two ways on after an unknown outcome, once the check has ended.
+    Q_PROPERTY(bool canDecide READ canDecide NOTIFY changed)
 
 public:
-    // Waiting for a card (a sale may be under way), the sale done, or refused.
-    enum Phase { Waiting, Succeeded, Failed };
+    // Waiting for a card (a sale may be under way), the sale done, refused, or sent without
+    // an answer (it may have gone through).
+    enum Phase { Waiting, Succeeded, Failed, Unknown };
     Q_ENUM(Phase)
+    // The look-up that tells whether a sale of unknown outcome went through.
+    enum Check { NotChecked, Checking, Checked, CheckFailed };
+    Q_ENUM(Check)
 
     explicit RfidCheckoutDialog(QObject* parent = nullptr);
 
@@ -53,13 +64,22 @@ public:
     QString spentText() const;
     QString balanceText() const;
     const Json& saleResult() const { return m_sale; }
+    Check check() const { return m_check; }
+    QVariantList purchases() const { return m_purchases; }
+    bool canDecide() const;
 
     // One card reading. Ignored while a sale is under way or when it is blank (the text then
     // stays in the field); otherwise the cart is charged to the trimmed identifier.
     Q_INVOKABLE void submit(const QString& text);
     QCoro::Task<> charge(QString rfidUid);
-    // "Tekrar Dene": back to waiting; the view empties the field and focuses it.
+    // "Tekrar Dene" after a refusal: back to waiting; the view empties the field and focuses it.
     Q_INVOKABLE void retry();
+    // "Satış yapılmış": the sale of unknown outcome went through; it ends as a sale does and
+    // the sheet closes.
+    Q_INVOKABLE void confirmCharged();
+    // "Yine de tekrar çek": the same cart charged again to the same card, under the same key
+    // while the cart is unchanged.
+    Q_INVOKABLE void chargeAgain();
     // The sheet has closed: an outcome that arrives later is not shown.
     Q_INVOKABLE void close();
 
@@ -67,13 +87,24 @@ signals:
     void changed();
     // The capture field is to be emptied and to take the focus.
     void captureResetRequested();
+    // The sheet is to close (a sale of unknown outcome was found done).
+    void closeRequested();
 
 private:
+    QCoro::Task<> send(PosState::CardCharge charge);
+    QCoro::Task<> checkCharge();
+    QCoro::Task<> settle();
+    void setPurchases(const Json& lookup);
+
     QPointer<PosState> m_pos;
     Phase m_phase = Waiting;
     QString m_errorMessage;
     Json m_sale; // null until a sale succeeded
     SheetRequest m_request;
+    std::optional<PosState::CardCharge> m_charge; // the last charge sent
+    Check m_check = NotChecked;
+    QString m_checkError;
+    QVariantList m_purchases;
 };
 
 } // namespace nelvo

@@ -33,6 +33,7 @@ PosDialogCard {
             objectName: "alertMessage"
             Layout.fillWidth: true
             text: card.message
+            textFormat: Text.PlainText // may carry the server's words
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: NelvoPosApp.onSurfaceVariant

@@ -23,6 +23,8 @@ public:
     struct Outcome {
         std::optional<T> reply;         // it succeeded
         std::optional<QString> refusal; // the backend said no (an ApiException's message)
+        // The request went out and no answer came: it may have been carried out.
+        bool unknown = false;
         // Neither: it failed otherwise (a reply that breaks its rules, a failed reload).
     };
 
@@ -52,6 +54,7 @@ public:
             outcome.reply = co_await request(*pos);
         } catch (const ApiException& error) {
             outcome.refusal = error.message();
+            outcome.unknown = error.outcomeUnknown();
         } catch (...) {
         }
         // `this` belongs to the sheet.

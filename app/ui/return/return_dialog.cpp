@@ -5,6 +5,7 @@
 #include "core/json.h"
 #include "core/json_fields.h"
 #include "core/money.h"
+#include "core/uuid.h"
 #include "session/api_exception.h"
 #include "ui/kit/rfid_pulse_canvas.h"
 
@@ -54,6 +55,8 @@ ReturnDialog::Lookup ReturnDialog::readLookup(const Json& reply, const QString& 
             throw DataError("return lookup: an item has no sale_item_id");
         ReturnLine line;
         line.saleItemId = static_cast<qint64>(*id);
+        if (const auto productId = json::integer(item, "product_id"))
+            line.productId = *productId;
         line.productName = json::anyText(item, "product_name").value_or(QStringLiteral("Ürün"));
         line.unitPrice = number(item, "unit_price").value_or(0);
         const double remaining = number(item, "remaining_quantity").value_or(0);
@@ -196,8 +199,9 @@ void ReturnDialog::save() {
 }
 
 QCoro::Task<ReturnDialog::Saved> ReturnDialog::fetchSave(QPointer<PosState> pos, QString cardUid,
-                                                         Json items) {
-    const Json reply = co_await pos->processReturn(cardUid, std::move(items));
+                                                         Json items, QString idempotencyKey) {
+    const Json reply =
+        co_await pos->processReturn(cardUid, std::move(items), std::move(idempotencyKey));
     Saved saved = readSave(reply);
     // The refund is saved: a failed reload goes to the banner, never turns it into a failure.
     if (pos)
@@ -209,14 +213,27 @@ QCoro::Task<> ReturnDialog::runSave() {
     if (!m_cardUid)
         co_return;
     m_errorMessage.clear();
-    std::function<QCoro::Task<Saved>(PosState&)> save = [cardUid = *m_cardUid,
-                                                         items = requestItems()](PosState& pos) {
-        return fetchSave(&pos, cardUid, items);
-    };
+    // The same return saved again (its answer was lost) goes under the same key, so that the
+    // server refunds it once; another selection or card is another return.
+    Json items = requestItems();
+    Json attempt = Json::object();
+    attempt["rfid_uid"] = m_cardUid->toStdString();
+    attempt["items"] = items;
+    if (attempt != m_saveAttempt || m_saveKey.isEmpty()) {
+        m_saveAttempt = attempt;
+        m_saveKey = newUuidV4();
+    }
+    std::function<QCoro::Task<Saved>(PosState&)> save =
+        [cardUid = *m_cardUid, items = std::move(items), key = m_saveKey](PosState& pos) {
+            return fetchSave(&pos, cardUid, items, key);
+        };
     auto sending = m_request.send<Saved>(this, m_pos, std::move(save));
     const auto outcome = co_await std::move(sending);
     if (!outcome)
         co_return;
+    // Only a save whose answer was lost is sent again under its key.
+    if (!outcome->unknown)
+        m_saveKey.clear();
     if (const std::optional<Saved>& saved = outcome->reply) {
         m_phase = Returned;
         m_refundText = saved->refundText;
@@ -235,6 +252,7 @@ void ReturnDialog::backToScan() {
         return;
     m_phase = Waiting;
     m_errorMessage.clear();
+    m_saveKey.clear();
     m_cardUid.reset();
     m_schoolClass.reset();
     m_lines->setLines({});

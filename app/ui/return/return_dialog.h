@@ -86,7 +86,8 @@ public:
     QCoro::Task<> runLookup(QString reading);
     // The look-up and the save as one request each: the reply read, the favourites reloaded.
     static QCoro::Task<Lookup> fetchLookup(QPointer<PosState> pos, QString reading);
-    static QCoro::Task<Saved> fetchSave(QPointer<PosState> pos, QString cardUid, Json items);
+    static QCoro::Task<Saved> fetchSave(QPointer<PosState> pos, QString cardUid, Json items,
+                                        QString idempotencyKey);
     // A tap on the line, and its checkbox.
     Q_INVOKABLE void toggle(int row);
     Q_INVOKABLE void setSelected(int row, bool selected);
@@ -119,6 +120,9 @@ private:
     std::optional<QString> m_refundText;
     ReturnLineModel* m_lines;
     SheetRequest m_request;
+    // The card and items of the last save whose outcome is unknown, and its Idempotency-Key.
+    Json m_saveAttempt;
+    QString m_saveKey;
 };
 
 } // namespace nelvo

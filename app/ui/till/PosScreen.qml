@@ -35,6 +35,8 @@ Item {
             })
         }
         onCardCheckoutRequested: sheets.showRfidCheckout(screen, screen.posState, null)
+        onAlertRequested: (title, message) =>
+            PosDialogs.showPosAlertDialog(screen, title, message, false, null)
     }
     Component.onCompleted: controller.start()
 

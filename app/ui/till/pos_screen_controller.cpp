@@ -243,24 +243,39 @@ QCoro::Task<> PosScreenController::sellCash(bool offline) {
         co_return;
     setCashBusy(true);
     std::optional<ApiException> failure;
+    bool unrecorded = false;
     Json reply;
     try {
         reply = co_await pos->checkoutCash(offline);
     } catch (const ApiException& error) {
         failure = error;
     } catch (...) {
-        if (self)
-            setCashBusy(false);
-        throw;
+        // Neither sent nor kept (the settings file cannot be written, the queue does not
+        // read): nothing records this sale.
+        unrecorded = true;
     }
     if (self)
         setCashBusy(false);
 
+    if (unrecorded) {
+        if (self)
+            emit alertRequested(
+                QStringLiteral("Satış kaydedilemedi"),
+                QStringLiteral("Satış kaydedilemedi: sunucuya gönderilemedi ve bu bilgisayara "
+                               "da yazılamadı (disk dolu olabilir ya da kayıt dosyasını başka "
+                               "bir program tutuyor olabilir). Sepet duruyor; nakdi ayrı tutun "
+                               "ve satışı yeniden onaylayın."));
+        co_return;
+    }
     if (failure) {
         if (failure->isNetworkError() && auth)
             auth->markOffline();
-        if (pos)
-            pos->flash(failure->message(), true);
+        // The cash is in the drawer and the sale did not go through: said until the cashier
+        // closes it, never as a passing banner.
+        if (self)
+            emit alertRequested(QStringLiteral("Nakit satış yapılamadı"),
+                                failure->message() +
+                                    QStringLiteral(" Satış kaydedilmedi; sepet duruyor."));
         co_return;
     }
 

@@ -94,6 +94,9 @@ signals:
                           const QString& confirmLabel, bool destructive);
     // The card checkout sheet is to open.
     void cardCheckoutRequested();
+    // The view is to show this notice until the cashier closes it (a cash sale that did not
+    // go through while its cash is in the drawer).
+    void alertRequested(const QString& title, const QString& message);
 
 private:
     bool shown() const;
