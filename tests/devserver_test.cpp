@@ -255,6 +255,40 @@ private slots:
         QCOMPARE(refusalOf([&] { return client->post("/api/pos/returns", foreign); }).status, 422);
     }
 
+    // A charge or a refund sent again under its Idempotency-Key (its first answer was lost)
+    // gets the first answer and books nothing new; another key is another charge.
+    void chargesAndRefundsAreBookedOncePerKey() {
+        DevServerFixture dev;
+        auto client = pairedClient(dev);
+        const auto balance = [&] {
+            return dev.scalar("SELECT balance_kurus FROM students WHERE rfid_uid = '04F4A5B6'");
+        };
+        const std::int64_t before = balance();
+        const Json body = parse(j("{'rfid_uid':'04F4A5B6','items':[{'product_id':33,'quantity':1}]}"));
+        const Json first = await(client->post("/api/pos/checkout", body, QStringLiteral("k-1")));
+        const Json again = await(client->post("/api/pos/checkout", body, QStringLiteral("k-1")));
+        QCOMPARE(again.dump(), first.dump());
+        QCOMPARE(balance(), before - 500);
+        await(client->post("/api/pos/checkout", body, QStringLiteral("k-2")));
+        QCOMPARE(balance(), before - 1000);
+
+        // A refusal books nothing and is not kept: the key's next answer is decided afresh.
+        const Json poor = parse(j("{'rfid_uid':'04C1D2E3','items':[{'product_id':1,'quantity':1}]}"));
+        QCOMPARE(refusalOf([&] { return client->post("/api/pos/checkout", poor, u"k-3"_qs); })
+                     .status,
+                 422);
+
+        const Json lookup =
+            await(client->post("/api/pos/returns/lookup", parse(j("{'rfid_uid':'04F4A5B6'}"))));
+        QVERIFY(lookup["items"].back()["product_id"] == 33); // names the product sold
+        Json refund = parse(j("{'rfid_uid':'04F4A5B6'}"));
+        refund["items"] = Json::array(
+            {{{"sale_item_id", lookup["items"].back()["sale_item_id"]}, {"quantity", 1}}});
+        await(client->post("/api/pos/returns", refund, QStringLiteral("r-1")));
+        await(client->post("/api/pos/returns", refund, QStringLiteral("r-1")));
+        QCOMPARE(balance(), before - 500);
+    }
+
     void applicationForm() {
         DevServerFixture dev;
         ApiClient form(dev.baseUrl());

@@ -234,6 +234,58 @@ private slots:
         QCOMPARE(f.pos->itemCount(), 3);
     }
 
+    // A cash sale for each way its request can fail: queued under the id that went out
+    // unless the backend itself refused it, and sent once per attempt whatever happened.
+    void cashSaleFailures_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("connection refused") << "refused" << true;
+        QTest::newRow("time-out after the body was read") << "silent" << true;
+        QTest::newRow("reset after the body was read") << "reset" << true;
+        QTest::newRow("503 after the body was read") << "503" << true;
+        QTest::newRow("captive portal redirect") << "302" << true;
+        QTest::newRow("backend error (500)") << "500" << false;
+        QTest::newRow("backend refuses (422)") << "422" << false;
+    }
+    void cashSaleFailures() {
+        QFETCH(QString, server);
+        QFETCH(bool, queued);
+        PosFixture f;
+        fillCart(*f.pos);
+        if (server == "refused")
+            f.api->setBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        else if (server == "silent")
+            f.server.setHolding(true);
+        else if (server == "reset")
+            f.server.setDefaultReply(ScriptedReply{0, {}, {}, 0, true});
+        else if (server == "302")
+            f.server.setDefaultReply({302, {{"Location", "http://portal.test/"}}, {}, 0, false});
+        else
+            f.server.setDefaultReply(
+                ScriptedReply::json(server.toInt(), j("{'message':'Olmadı.'}")));
+        bool refused = false;
+        try {
+            const Json reply = await(f.pos->checkoutCash(false));
+            QVERIFY(reply["offline"] == true);
+        } catch (const ApiException&) {
+            refused = true;
+        }
+        QCOMPARE(refused, !queued);
+        QCOMPARE(queuedIds(f).size(), queued ? 1 : 0);
+        QCOMPARE(f.pos->itemCount(), queued ? 0 : 3);
+        const int sent = int(f.paths().count("/api/pos/checkout/cash"));
+        QCOMPARE(sent, server == "refused" ? 0 : 1);
+        if (server == "silent") {
+            QTRY_COMPARE(f.server.closedCount(), 1); // given up and closed, not left to resend
+            f.server.releaseHeld();
+            QCOMPARE(f.server.requests().size(), 1);
+        }
+        if (queued && sent == 1)
+            QCOMPARE(queuedIds(f).first(),
+                     QString::fromStdString(
+                         bodyOf(f.server.requests().first()).at("client_sale_id").get<std::string>()));
+    }
+
     // What a sale leaves behind when it ends: only its own lines and discount go; the lines
     // scanned for the next customer while it waited stay. A refusal leaves everything.
     void saleInFlightKeepsTheNextCustomersLines_data() {
