@@ -1,10 +1,20 @@
 #include "core/data_error.h"
 #include "pos_fixture.h"
+#include "ui/queue/pending_sales_sheet.h"
 
 #include <QTest>
 
 using namespace nelvo;
 using namespace nelvo::test;
+
+namespace {
+
+// What the backend answers for a cash sale it took.
+ScriptedReply taken() {
+    return ScriptedReply::json(200, j("{'sale':{'id':1}}"));
+}
+
+} // namespace
 
 // The offline cash queue: its pass oldest first, what stops it, and its counts.
 class CashQueueSenderTest : public QObject {
@@ -18,8 +28,7 @@ private slots:
         queue.enqueue(Json{{"type", "amount"}, {"value", 1}, {"note", ""}}, Json::array(), 3,
                       QStringLiteral("c"));
         f.server.setHandler([](const RecordedRequest& r) {
-            return r.body.contains("\"b\"") ? ScriptedReply::json(422, "{}")
-                                            : ScriptedReply::json(200, "{}");
+            return r.body.contains("\"b\"") ? ScriptedReply::json(422, "{}") : taken();
         });
         QCOMPARE(await(f.pos->flushCashQueue()), 2);
         QCOMPARE(queuedIds(f), QStringList{});
@@ -39,7 +48,7 @@ private slots:
         bool down = false;
         f.server.setHandler([&down](const RecordedRequest&) {
             const ScriptedReply reply =
-                down ? ScriptedReply{200, {}, {}, 0, true} : ScriptedReply::json(200, "{}");
+                down ? ScriptedReply{200, {}, {}, 0, true} : taken();
             down = true;
             return reply;
         });
@@ -48,28 +57,88 @@ private slots:
         QCOMPARE(f.pos->pendingCashCount(), 2);
 
         down = false;
-        f.server.setHandler([](const RecordedRequest&) { return ScriptedReply::json(200, "{}"); });
+        f.server.setHandler([](const RecordedRequest&) { return taken(); });
         const qsizetype before = f.server.requests().size();
         QCOMPARE(await(f.pos->flushCashQueue()), 2);
         QVERIFY(bodyOf(f.server.requests()[before])["client_sale_id"] == "b");
     }
 
-    void otherRefusalsStopThePass_data() {
-        QTest::addColumn<int>("status");
-        QTest::newRow("500") << 500;
-        QTest::newRow("401 session end") << 401;
-        QTest::newRow("409") << 409;
+    // What stops a pass: the server not reached, the session ended, or an answer that says
+    // nothing. Sales are never moved or reordered by it.
+    void whatStopsThePass_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::newRow("401 session end") << ScriptedReply::json(401, j("{'message':'Oturum'}"));
+        QTest::newRow("503") << ScriptedReply::json(503, j("{'message':'Bakımda'}"));
+        QTest::newRow("empty 200") << ScriptedReply{200, {}, {}, 0, false};
+        QTest::newRow("empty JSON object") << ScriptedReply::json(200, "{}");
+        QTest::newRow("JSON list") << ScriptedReply::json(200, "[1]");
     }
-    void otherRefusalsStopThePass() {
-        QFETCH(int, status);
+    void whatStopsThePass() {
+        QFETCH(ScriptedReply, reply);
         PosFixture f;
         OfflineCashQueue queue(f.settings);
         queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("a"));
         queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("b"));
-        f.server.setDefaultReply(ScriptedReply::json(status, "{}"));
+        f.server.setDefaultReply(reply);
         QCOMPARE(await(f.pos->flushCashQueue()), 0);
         QCOMPARE(queuedIds(f), (QStringList{"a", "b"}));
         QCOMPARE(f.server.requests().size(), 1);
+    }
+
+    // A sale the server refuses now (not 422) keeps its place, is tried again on every pass,
+    // and never holds the sales behind it; the cashier sees how often and why.
+    void aRefusedSaleNeverHoldsTheQueue_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("400") << 400;
+        QTest::newRow("404") << 404;
+        QTest::newRow("409") << 409;
+        QTest::newRow("500 of that sale") << 500;
+    }
+    void aRefusedSaleNeverHoldsTheQueue() {
+        QFETCH(int, status);
+        PosFixture f;
+        OfflineCashQueue queue(f.settings);
+        for (const char* id : {"a", "b", "c"})
+            queue.enqueue(std::nullopt, Json::array(), 1, QString::fromLatin1(id));
+        f.server.setHandler([status](const RecordedRequest& r) {
+            return r.body.contains("\"a\"")
+                       ? ScriptedReply::json(status, j("{'message':'Ürün bulunamadı.'}"))
+                       : taken();
+        });
+        QCOMPARE(await(f.pos->flushCashQueue()), 2);
+        QCOMPARE(queuedIds(f), QStringList{"a"});
+        QCOMPARE(await(f.pos->flushCashQueue()), 0);
+        const QList<OfflineCashSale> left = queue.list();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].refusals, 2);
+        QCOMPARE(left[0].lastRefusal, u"Ürün bulunamadı."_qs);
+        QCOMPARE(f.pos->refusedCashCount(), 0); // not refused for good
+        PendingSalesSheet sheet;
+        sheet.setPosState(f.pos.get());
+        QCOMPARE(sheet.queued().value(0).toMap().value("note").toString(),
+                 u"Sunucu 2 kez reddetti, yeniden denenecek: Ürün bulunamadı."_qs);
+
+        // Taken at last: it leaves the queue like any other.
+        f.server.setHandler([](const RecordedRequest&) { return taken(); });
+        QCOMPARE(await(f.pos->flushCashQueue()), 1);
+        QCOMPARE(queuedIds(f), QStringList{});
+    }
+
+    // A server that refuses everything moves nothing: the same sales, in the same order,
+    // each tried once per pass.
+    void aServerRefusingEverythingMovesNothing() {
+        PosFixture f;
+        OfflineCashQueue queue(f.settings);
+        for (const char* id : {"a", "b", "c"})
+            queue.enqueue(std::nullopt, Json::array(), 1, QString::fromLatin1(id));
+        f.server.setDefaultReply(ScriptedReply::json(500, j("{'message':'Sunucu hatası.'}")));
+        for (int pass = 0; pass < 3; ++pass)
+            QCOMPARE(await(f.pos->flushCashQueue()), 0);
+        QCOMPARE(queuedIds(f), (QStringList{"a", "b", "c"}));
+        QCOMPARE(f.server.requests().size(), 9);
+        for (const OfflineCashSale& sale : queue.list())
+            QCOMPARE(sale.refusals, 3);
+        QCOMPARE(f.pos->pendingCashCount(), 3);
     }
 
     void saleQueuedDuringAPassSurvivesIt() {
@@ -77,6 +146,7 @@ private slots:
         OfflineCashQueue queue(f.settings);
         queue.enqueue(std::nullopt, Json::array(), 1, QStringLiteral("old"));
         f.server.setHolding(true); // the first pass waits until released
+        f.server.setDefaultReply(taken());
         // What a binding on `flushing` sees at each notification.
         QList<bool> seen;
         QObject::connect(f.pos.get(), &PosState::changed,
@@ -118,7 +188,7 @@ private slots:
             kQueueKey,
             QString::fromLatin1(
                 j("[{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}],'total':5}]")));
-        f.server.setDefaultReply(ScriptedReply::json(200, "{}"));
+        f.server.setDefaultReply(taken());
         QCOMPARE(await(f.pos->flushCashQueue()), 1);
         QCOMPARE(f.server.requests()[0].body,
                  j("{'client_sale_id':'x','items':[{'product_id':1,'quantity':1}]}"));

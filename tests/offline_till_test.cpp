@@ -390,7 +390,8 @@ private slots:
         f.screen->setAuth(f.auth.get());
         f.screen->setPosState(f.pos.get());
         f.screen->start();
-        QTRY_COMPARE(f.count("/api/pos/checkout/cash"), 1); // the first show's pass fails
+        // The first show's pass: each sale refused, none holding the others back.
+        QTRY_COMPARE(f.count("/api/pos/checkout/cash"), 3);
         QTRY_VERIFY(!f.pos->flushing());
         failing = false;
 
@@ -398,7 +399,7 @@ private slots:
         QSignalSpy confirmed(f.auth.get(), &AuthState::sessionConfirmed);
         QTRY_VERIFY(confirmed.size() >= 3);
         QVERIFY(drainQueuedCalls());
-        QCOMPARE(f.count("/api/pos/checkout/cash"), 1);
+        QCOMPARE(f.count("/api/pos/checkout/cash"), 3);
         QCOMPARE(f.pos->pendingCashCount(), 3);
 
         // Past it: the next heartbeat starts a pass.

@@ -3,6 +3,8 @@
 #include "json.h"
 #include "json_fields.h"
 
+#include <algorithm>
+
 namespace nelvo {
 
 
@@ -24,6 +26,10 @@ Json OfflineCashSale::toJson() const {
         o["discount"] = *discount;
     o["total"] = total;
     o["created_at"] = json::utf8(formatCreatedAt(createdAt));
+    if (refusals > 0) {
+        o["refusals"] = refusals;
+        o["last_refusal"] = json::utf8(lastRefusal);
+    }
     return o;
 }
 
@@ -52,6 +58,10 @@ OfflineCashSale OfflineCashSale::fromJson(const Json& o) {
     const QString created = json::anyText(o, "created_at").value_or(QString());
     const QDateTime parsed = QDateTime::fromString(created, Qt::ISODateWithMs);
     sale.createdAt = parsed.isValid() ? parsed.toLocalTime() : QDateTime::currentDateTime();
+    // What only the cashier reads: read leniently.
+    sale.refusals = static_cast<int>(std::clamp<qint64>(json::integer(o, "refusals").value_or(0),
+                                                        0, 1'000'000));
+    sale.lastRefusal = json::anyText(o, "last_refusal").value_or(QString());
     return sale;
 }
 

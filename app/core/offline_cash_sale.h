@@ -17,8 +17,12 @@ struct OfflineCashSale {
     std::optional<Json> discount; // object, when one was in force
     double total = 0;                               // kept for the result, never sent
     QDateTime createdAt;                            // local time
+    // How often the server refused it while the queue was sent, and what it said last.
+    int refusals = 0;
+    QString lastRefusal;
 
-    // The stored form: client_sale_id, items, discount (only when there is one), total, created_at.
+    // The stored form: client_sale_id, items, discount (only when there is one), total,
+    // created_at, and once it has been refused: refusals and last_refusal.
     Json toJson() const;
     // The body that sends it again: client_sale_id, items, and discount when there is one.
     Json requestBody() const;

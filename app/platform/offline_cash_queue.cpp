@@ -85,6 +85,24 @@ void OfflineCashQueue::remove(const QString& clientSaleId) {
     save(std::move(snapshot));
 }
 
+void OfflineCashQueue::noteRefusal(const QString& clientSaleId, const QString& message) {
+    Snapshot snapshot = read();
+    bool changed = false;
+    for (qsizetype i = 0; i < snapshot.ids.size(); ++i) {
+        if (snapshot.ids[i] != clientSaleId)
+            continue;
+        // The stored object as it is, members this version does not know included.
+        Json stored = Json::parse(snapshot.sales[i].toStdString());
+        const OfflineCashSale sale = OfflineCashSale::fromJson(stored);
+        stored["refusals"] = sale.refusals + 1;
+        stored["last_refusal"] = message.toStdString();
+        snapshot.sales[i] = QString::fromStdString(stored.dump());
+        changed = true;
+    }
+    if (changed)
+        save(std::move(snapshot));
+}
+
 void OfflineCashQueue::save(Snapshot snapshot) {
     snapshot.text = QLatin1Char('[') + snapshot.sales.join(QLatin1Char(',')) + QLatin1Char(']');
     m_settings->setValue(QString::fromLatin1(kKey), snapshot.text);

@@ -33,6 +33,8 @@ public:
                             std::optional<QString> clientSaleId = std::nullopt);
     // Drops every sale with that identifier.
     void remove(const QString& clientSaleId);
+    // Counts one more refusal of that sale, with the server's message; it keeps its place.
+    void noteRefusal(const QString& clientSaleId, const QString& message);
 
 private:
     // The stored array split into its sale objects, each as compact JSON text.

@@ -56,16 +56,34 @@ QCoro::Task<int> CashQueueSender::flush() {
         const QList<OfflineCashSale> sales = queue.list();
         for (const OfflineCashSale& sale : sales) {
             bool accepted = false;
-            std::optional<QString> refusal;
+            bool stop = false;
+            std::optional<QString> refusal; // final: it leaves the queue for the refused list
+            std::optional<QString> refusedNow; // this pass only: it stays and is tried again
             try {
-                co_await api->post(QStringLiteral("/api/pos/checkout/cash"), sale.requestBody());
-                accepted = true;
+                const Json reply = co_await api->post(QStringLiteral("/api/pos/checkout/cash"),
+                                                      sale.requestBody());
+                // Only an answer that says something takes a sale out of the queue: an empty
+                // 2xx may come from anything on the way.
+                accepted = !reply.empty();
+                stop = !accepted;
             } catch (const ApiException& error) {
-                if (error.code() != QLatin1String("network") && error.statusCode() == 422)
+                if (error.isServerUnreachable() || error.isSessionLock())
+                    stop = true; // unreachable or signed out: this sale and the later ones wait
+                else if (error.statusCode() == 422)
                     refusal = error.message();
+                else
+                    refusedNow = error.message();
             }
-            if (!accepted && !refusal)
-                break; // unreachable or refused: this sale and the later ones stay, in order
+            if (stop)
+                break;
+            if (refusedNow) {
+                // Refused by this server now (a bad request, a conflict, an error of its own):
+                // it keeps its place and is tried again, and never holds the sales behind it.
+                queue.noteRefusal(sale.clientSaleId, *refusedNow);
+                if (!self)
+                    break;
+                continue;
+            }
             // Refused for good: it leaves the queue so as not to block the sales behind it,
             // but the money is in the drawer, so the record is kept first.
             if (refusal)

@@ -46,9 +46,11 @@ PosDialogCard {
         border.width: 1
         border.color: refused ? NelvoPosApp.tint(NelvoPosApp.error, 0.25) : NelvoPosApp.rowEdge
         Accessible.role: Accessible.ListItem
+        readonly property string note: refused ? modelData.message : modelData.note
         Accessible.name: row.modelData.time + ", " + row.modelData.total
                          + (row.refused ? ", " + row.modelData.message
-                                        : ", " + row.modelData.itemCount + " ürün")
+                                        : ", " + row.modelData.itemCount + " ürün"
+                                          + (row.note ? ", " + row.note : ""))
         ColumnLayout {
             id: rowColumn
             anchors.left: parent.left
@@ -83,9 +85,11 @@ PosDialogCard {
                 }
             }
             Label {
-                visible: row.refused
+                objectName: "saleNote"
+                visible: text !== ""
                 Layout.fillWidth: true
-                text: row.refused ? row.modelData.message : ""
+                text: row.note
+                textFormat: Text.PlainText // the server's words
                 wrapMode: Text.Wrap
                 color: NelvoPosApp.error
                 font.pixelSize: NelvoPosApp.typeBody

@@ -21,11 +21,23 @@ void PendingSalesSheet::setPosState(PosState* state) {
 }
 
 void PendingSalesSheet::onStateChanged() {
-    // The stores are read again only when a count moved (a sale sent, queued or refused), not
-    // at every banner or cart change.
-    if (m_pos &&
-        (m_pos->pendingCashCount() != m_seenPending || m_pos->refusedCashCount() != m_seenRefused))
+    // The stores are read again only when a count moved (a sale sent, queued or refused) or a
+    // pass ended (a sale refused and kept), not at every banner or cart change.
+    if (!m_pos)
+        return;
+    const bool passEnded = m_seenFlushing && !m_pos->flushing();
+    m_seenFlushing = m_pos->flushing();
+    if (passEnded || m_pos->pendingCashCount() != m_seenPending ||
+        m_pos->refusedCashCount() != m_seenRefused)
         reload();
+}
+
+QString PendingSalesSheet::refusalNote(const OfflineCashSale& sale) {
+    if (sale.refusals <= 0)
+        return QString();
+    return QStringLiteral("Sunucu %1 kez reddetti, yeniden denenecek: %2")
+        .arg(sale.refusals)
+        .arg(sale.lastRefusal);
 }
 
 QString PendingSalesSheet::timeText(const QDateTime& time) {
@@ -51,6 +63,7 @@ void PendingSalesSheet::reload() {
                 m_queued.append(QVariantMap{{QStringLiteral("time"), timeText(sale.createdAt)},
                                             {QStringLiteral("total"), money(sale.total)},
                                             {QStringLiteral("itemCount"), unitsOf(sale.items)},
+                                            {QStringLiteral("note"), refusalNote(sale)},
                                             {QStringLiteral("clientSaleId"), sale.clientSaleId}});
             for (const RefusedCashSale& kept : m_pos->refusedSales().list())
                 m_refused.append(

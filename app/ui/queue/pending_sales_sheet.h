@@ -17,7 +17,8 @@ class PendingSalesSheet : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(nelvo::PosState* posState READ posState WRITE setPosState NOTIFY changed)
-    // Oldest first: { time, total, itemCount, clientSaleId }.
+    // Oldest first: { time, total, itemCount, note (how often the server refused it and what
+    // it said last, or ""), clientSaleId }.
     Q_PROPERTY(QVariantList queued READ queued NOTIFY changed)
     // Oldest first: { time (of the sale), total, itemCount, message, clientSaleId }.
     Q_PROPERTY(QVariantList refused READ refused NOTIFY changed)
@@ -44,6 +45,8 @@ public:
     static QString timeText(const QDateTime& time);
     // The number of units in a sale's items (the sum of the quantities).
     static int unitsOf(const Json& items);
+    // What a queued sale's refusals say to the cashier; "" when it has none.
+    static QString refusalNote(const OfflineCashSale& sale);
 
 signals:
     void changed();
@@ -57,6 +60,7 @@ private:
     QString m_error;
     int m_seenPending = -1;
     int m_seenRefused = -1;
+    bool m_seenFlushing = false;
 };
 
 } // namespace nelvo
