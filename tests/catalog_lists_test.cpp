@@ -1,5 +1,6 @@
 #include "core/data_error.h"
 #include "pos_fixture.h"
+#include "window_driver.h"
 
 #include <QTest>
 #include <QTimer>
@@ -261,6 +262,80 @@ private slots:
         f.server.setDefaultReply({200, {}, {}, 0, true});
         QVERIFY(!await(f.pos->resolveSearch("869")));
         QCOMPARE(f.pos->message(), u"Ürün bulunamadı."_qs);
+    }
+
+    // A scan whose answer comes after a sale started or the cart was emptied belongs to the
+    // customer who has gone: it adds nothing to the next one's cart, and the banner says so.
+    void lateAnswerAfterTheCartMovedOnIsDropped_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("cart cleared") << "clear";
+        QTest::newRow("cash sale queued") << "cash";
+        QTest::newRow("card charge started") << "card";
+        QTest::newRow("nothing") << "";
+    }
+    void lateAnswerAfterTheCartMovedOnIsDropped() {
+        QFETCH(QString, meanwhile);
+        PosFixture f;
+        f.route({{"/api/pos/barcode",
+                  ScriptedReply::json(200, j("{'id':2,'name':'Simit','price':10}"))},
+                 {"/api/pos/checkout", ScriptedReply::json(200, j("{'sale':{'total':7.5}}"))},
+                 {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
+        f.pos->addProduct(PosFixture::product(1, "Ayran", 7.5));
+        f.server.setHolding(true);
+        const auto scan = launch(f.pos->resolveSearch(QStringLiteral("8690000000011")));
+        QVERIFY(f.server.waitForRequests(1));
+        if (meanwhile == "clear")
+            f.pos->clearCart();
+        else if (meanwhile == "cash")
+            await(f.pos->checkoutCash(true));
+        const auto card = meanwhile == "card" ? launch(f.pos->checkout(QStringLiteral("04A1")))
+                                              : nullptr;
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(scan->done);
+        if (card)
+            QTRY_VERIFY(card->done);
+        const bool dropped = !meanwhile.isEmpty();
+        QCOMPARE(*scan->value, !dropped);
+        QCOMPARE(f.pos->itemCount(), dropped ? 0 : 2);
+        if (dropped)
+            QCOMPARE(f.pos->messageText(), u"Geç yanıtlanan okuma sepete eklenmedi: Simit"_qs);
+    }
+
+    // A slow server: a barcode the lists hold exactly goes into the cart without it (here at
+    // once: no patience), and its late answer adds nothing more. A text the lists do not hold
+    // as a barcode waits for the server, saying that it searches.
+    void slowLookUpFallsBackToAnExactBarcode() {
+        PosFixture f;
+        PosStateOptions options;
+        options.searching = 100ms;
+        options.patience = 0ms;
+        f.pos = std::make_unique<PosState>(*f.api, f.settings, options);
+        f.route({{"/api/pos/favorites",
+                  ScriptedReply::json(
+                      200, j("{'products':[{'id':1,'name':'Ayran','price':7.5,'barcode':'869'}],"
+                             "'categories':[]}"))},
+                 {"/api/pos/barcode", ScriptedReply::json(200, j("{'id':1,'name':'Ayran',"
+                                                                 "'price':7.5,'barcode':'869'}"))}});
+        await(f.pos->loadFavorites());
+        f.server.setHolding(true);
+        QVERIFY(await(f.pos->resolveSearch(QStringLiteral(" 869 "))));
+        QCOMPARE(f.pos->itemCount(), 1);
+        QVERIFY(f.server.waitForRequests(2));
+        QCOMPARE(f.server.releaseHeld(), 1);
+        QVERIFY(drainQueuedCalls());
+        QCOMPARE(f.pos->itemCount(), 1);
+
+        // A name is no barcode: past the patience (the searching banner comes later) it still
+        // waits for the server.
+        const auto byName = launch(f.pos->resolveSearch(QStringLiteral("Ayr")));
+        QTRY_COMPARE(f.pos->messageText(), u"Aranıyor… Ayr"_qs);
+        QVERIFY(!byName->done);
+        QCOMPARE(f.server.releaseHeld(), 1);
+        QTRY_VERIFY(byName->done);
+        QVERIFY(*byName->value);
+        QCOMPARE(f.pos->itemCount(), 2);
+        QVERIFY(f.pos->messageText() != u"Aranıyor… Ayr"_qs);
     }
 };
 

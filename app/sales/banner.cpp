@@ -40,7 +40,26 @@ void Banner::holdError(const QString& text) {
 }
 
 void Banner::dropQuietly() {
+    // A flash says something that just happened and goes by itself.
+    if (m_timer->isActive())
+        return;
     m_text.reset();
+}
+
+void Banner::hold(const QString& text) {
+    m_timer->stop();
+    m_text = text;
+    m_error = false;
+    emit changed();
+}
+
+void Banner::clearIf(const QString& text) {
+    if (m_text != text)
+        return;
+    m_timer->stop();
+    m_text.reset();
+    m_error = false;
+    emit changed();
 }
 
 } // namespace nelvo

@@ -26,8 +26,13 @@ public:
     void flash(const QString& text, bool error = false);
     // Without notifying: the operation that holds or drops the message notifies at its end.
     void holdError(const QString& text);
-    // Drops the text only; the error flag means nothing without one.
+    // Drops a held text (not a flash, which goes by itself); the error flag means nothing
+    // without a text.
     void dropQuietly();
+    // Shows `text` (not an error) until a newer message replaces it or clearIf takes it away.
+    void hold(const QString& text);
+    // Clears the banner when it still shows `text`.
+    void clearIf(const QString& text);
 
 signals:
     void changed();

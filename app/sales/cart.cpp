@@ -55,6 +55,7 @@ void Cart::dec(qint64 productId) {
 }
 
 void Cart::clear() {
+    ++m_cutoffs;
     m_model->beginReset();
     m_lines.clear();
     m_model->endReset();

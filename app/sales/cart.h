@@ -51,6 +51,15 @@ public:
     Json items() const;
 
     Sold sold() const { return Sold{m_lines, m_discountSet}; }
+    // What a sale takes as it starts: from then on, what an earlier scan answers is no longer
+    // this cart's (see cutoffs).
+    Sold take() {
+        ++m_cutoffs;
+        return sold();
+    }
+    // How often a sale started or the cart was emptied: a look-up whose answer finds another
+    // count than its scan did belongs to a customer who has gone.
+    quint64 cutoffs() const { return m_cutoffs; }
     // Takes out what a sale took, once it is done or queued; what was added or raised while
     // it waited stays, and so does a discount changed meanwhile.
     void removeSold(const Sold& sold);
@@ -67,6 +76,7 @@ private:
     DiscountState m_discount;
     quint64 m_linesMade = 0;   // lines made so far (CartItem::made)
     quint64 m_discountSet = 0; // discounts set or cleared so far
+    quint64 m_cutoffs = 0;
     CartModel* m_model;
 };
 

@@ -245,6 +245,20 @@ QCoro::Task<PosProduct> CatalogLists::lookupBarcode(QString text) {
     co_return PosProduct::fromJson(reply);
 }
 
+std::optional<PosProduct> CatalogLists::localBarcode(const QString& text) const {
+    std::optional<PosProduct> found;
+    for (const QList<PosProduct>* list : {&m_favorites.products, &m_catalog.products}) {
+        for (const PosProduct& product : *list) {
+            if (!product.barcode || *product.barcode != text)
+                continue;
+            if (found && found->id != product.id)
+                return std::nullopt; // two products, one barcode: not for a guess
+            found = product;
+        }
+    }
+    return found;
+}
+
 std::optional<PosProduct> CatalogLists::finishSearch(const QString& trimmed,
                                                      const QList<const PosProduct*>& matched) {
     if (matched.size() == 1)

@@ -78,6 +78,9 @@ public:
     const PosProduct* findInCatalogFirst(qint64 productId) const;
 
     QCoro::Task<PosProduct> lookupBarcode(QString text);
+    // The one product of the loaded lists whose barcode is exactly `text`; none when no
+    // product or several carry it.
+    std::optional<PosProduct> localBarcode(const QString& text) const;
     // The one product a scanned or typed text names: the server's look-up first (offline the
     // local lists answer first), then the lists. None or several are said in the banner;
     // several also become the search text.

@@ -4,6 +4,8 @@
 #include "session/qml_task.h"
 
 #include <QPointer>
+#include <QTimer>
+#include <QCoroSignal>
 
 namespace nelvo {
 
@@ -13,7 +15,9 @@ PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QOb
     , m_cart(new Cart(*m_banner, this))
     , m_cashQueue(new CashQueueSender(api, settings, *m_banner, this))
     , m_lists(new CatalogLists(api, *m_banner, *m_cashQueue, options.listCachePath, this))
-    , m_desk(new SalesDesk(api, *m_cart, *m_lists, *m_cashQueue, *m_banner, this)) {
+    , m_desk(new SalesDesk(api, *m_cart, *m_lists, *m_cashQueue, *m_banner, this))
+    , m_searching(options.searching)
+    , m_patience(options.patience) {
     // One change signal for the views, whichever part changed.
     connect(m_banner, &Banner::changed, this, &PosState::changed);
     connect(m_cart, &Cart::changed, this, &PosState::changed);
@@ -39,11 +43,76 @@ void PosState::addProductById(qint64 productId) {
         m_cart->add(*product);
 }
 
+QCoro::Task<> PosState::lookUp(QPointer<CatalogLists> lists, QString text,
+                               QPointer<PendingLookup> pending) {
+    std::optional<PosProduct> found;
+    std::exception_ptr failure;
+    try {
+        if (lists)
+            found = co_await lists->resolveSearch(std::move(text));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!pending)
+        co_return; // nobody waits any more
+    if (failure)
+        pending->fail(failure);
+    else
+        pending->answer(std::move(found));
+}
+
 QCoro::Task<bool> PosState::resolveSearch(QString text) {
     QPointer<PosState> self(this);
-    const std::optional<PosProduct> found = co_await m_lists->resolveSearch(std::move(text));
-    if (!self || !found)
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         co_return false;
+    const quint64 cutoffs = m_cart->cutoffs();
+
+    // Owned by this state: it goes with it, and a look-up left behind answers no one.
+    QPointer<PendingLookup> pending(new PendingLookup(this));
+    runDetached(lookUp(m_lists, trimmed, pending));
+    const QString searching = QStringLiteral("Aranıyor… ") + trimmed;
+    QTimer::singleShot(m_searching, pending, [self, pending, searching] {
+        if (self && pending && !pending->answered())
+            self->m_banner->hold(searching);
+    });
+    QTimer::singleShot(m_patience, pending, [pending] {
+        if (pending)
+            pending->losePatience();
+    });
+
+    std::optional<PosProduct> found;
+    bool fromLists = false;
+    while (pending && !pending->answered()) {
+        if (self && pending->patienceOver()) {
+            // The server is slow: a barcode the lists hold exactly need not wait for it.
+            if ((found = m_lists->localBarcode(trimmed))) {
+                fromLists = true;
+                break;
+            }
+        }
+        co_await qCoro(pending.data(), &PendingLookup::changed);
+    }
+    if (!self || !pending)
+        co_return false;
+    m_banner->clearIf(searching);
+    if (!fromLists) {
+        if (const std::exception_ptr failure = pending->failure()) {
+            pending->deleteLater();
+            std::rethrow_exception(failure);
+        }
+        found = pending->product();
+    }
+    pending->deleteLater(); // a late answer is dropped with it
+    if (!found)
+        co_return false;
+    if (m_cart->cutoffs() != cutoffs) {
+        // A sale started or the cart was emptied since this scan: the line was another
+        // customer's.
+        m_banner->flash(QStringLiteral("Geç yanıtlanan okuma sepete eklenmedi: ") + found->name,
+                        true);
+        co_return false;
+    }
     m_cart->add(*found);
     m_lists->clearSearchQuery();
     co_return true;

@@ -4,6 +4,7 @@
 #include "sales/cart.h"
 #include "sales/cash_queue_sender.h"
 #include "sales/catalog_lists.h"
+#include "sales/pending_lookup.h"
 #include "sales/sales_desk.h"
 #include "session/api_client.h"
 
@@ -14,6 +15,7 @@
 #include <QJSValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,6 +27,10 @@ class SettingsStore;
 // Timings and files of the sales state; tests shorten or replace them.
 struct PosStateOptions {
     std::chrono::milliseconds flash{2000}; // how long a banner stays
+    // A scan's look-up that has not answered after `searching` says so; after `patience` a
+    // barcode the local lists hold exactly goes into the cart without the server.
+    std::chrono::milliseconds searching{500};
+    std::chrono::milliseconds patience{2000};
     // The file that keeps the last loaded lists for a start without the server; empty keeps
     // nothing.
     QString listCachePath = QString();
@@ -135,7 +141,10 @@ public:
         return m_lists->lookupBarcode(std::move(text));
     }
     // A scanned or typed text: its one product goes into the cart (and the search text is
-    // cleared); answers whether it did.
+    // cleared); answers whether it did. A slow server is said after a moment, and after a
+    // while a barcode the local lists hold exactly is taken from them (the server's answer is
+    // then dropped). An answer that comes after a sale started or the cart was emptied since
+    // the scan adds nothing: it was another customer's.
     QCoro::Task<bool> resolveSearch(QString text);
 
     // The banner.
@@ -212,6 +221,8 @@ signals:
 
 private:
     QCoro::Task<> prepareCatalogOnce();
+    static QCoro::Task<> lookUp(QPointer<CatalogLists> lists, QString text,
+                                QPointer<PendingLookup> pending);
 
     // The parts are children, made in this order (each after those it uses): they and their
     // models go only once this object is gone for the views, never while a binding can still
@@ -222,6 +233,8 @@ private:
     CatalogLists* m_lists;
     SalesDesk* m_desk;
     bool m_preparingCatalog = false;
+    std::chrono::milliseconds m_searching;
+    std::chrono::milliseconds m_patience;
 };
 
 } // namespace nelvo

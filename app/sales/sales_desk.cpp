@@ -49,7 +49,7 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
         throw ApiException(QStringLiteral("Sepet boş."));
 
     // The sale as it is now; lines added while the request waits are not part of it.
-    const Cart::Sold sold = m_cart.sold();
+    const Cart::Sold sold = m_cart.take();
     const Json items = m_cart.items();
     const std::optional<Json> discount = m_cart.discountPayload();
     const double amount = m_cart.total();
@@ -139,7 +139,7 @@ SalesDesk::CardCharge SalesDesk::cardCharge(QString rfidUid) const {
     charge.body = checkoutPayload(std::nullopt, rfidUid);
     charge.rfidUid = std::move(rfidUid);
     charge.idempotencyKey = newUuidV4();
-    charge.sold = m_cart.sold();
+    charge.sold = m_cart.take();
     return charge;
 }
 
