@@ -33,6 +33,9 @@ struct DemoTerminal : DemoBackend, SessionStores, WindowDriver {
         QCoro::waitFor(auth->activate(QString::fromLatin1(DevServerFixture::kSetupCode)));
         if (!showRoot(view, {1366, 768}))
             qFatal("no window");
+        QTRY_VERIFY(find("posScreen") &&
+                    find("posScreen")->property("controller").value<QObject*>()->property(
+                        "prepared").toBool());
         QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());
     }
     PosState* pos() { return find("posScreen")->property("posState").value<PosState*>(); }

@@ -56,11 +56,10 @@ struct TillFixture : SalesBackend {
         screen = std::make_unique<PosScreenController>();
         screen->setAuth(auth.get());
         screen->setPosState(pos.get());
-        QSignalSpy focus(screen.get(), &PosScreenController::barcodeFocusRequested);
+        QSignalSpy shown(screen.get(), &PosScreenController::firstShown);
         screen->start();
-        // The first show ends by handing the focus to the scan field.
-        if (focus.isEmpty())
-            QVERIFY_RETURN(focus.wait(10000), *screen);
+        if (shown.isEmpty())
+            QVERIFY_RETURN(shown.wait(10000), *screen);
         return *screen;
     }
 
@@ -265,6 +264,53 @@ private slots:
     // Killed and started again while the server cannot be reached: the till sells from the
     // lists loaded last, and once the server is back the sale arrives once and the lists are
     // loaded afresh.
+    // A till that was always online and never opened "Ürünler" still scans every product
+    // once the network drops: the first show kept the catalog in the background, and a
+    // reconnection loads it again.
+    void catalogKeptInTheBackgroundScansOffline() {
+        TillFixture f;
+        PosState& pos = f.open();
+        f.started();
+        QTRY_COMPARE(pos.catalog().size(), 16);
+        QCOMPARE(f.count("/api/pos/catalog"), 1);
+        f.down = true;
+        f.auth->markOffline();
+        QVERIFY(await(pos.resolveSearch(QStringLiteral("8690000000448")))); // catalog only
+        QCOMPARE(f.cartIds(), QList<qint64>{13});
+
+        f.down = false;
+        f.auth->markOnline();
+        QTRY_COMPARE(f.count("/api/pos/catalog"), 2);
+    }
+
+    // Restarted on a silent network: the lists loaded last are on screen at once, while the
+    // first load waits, and a barcode scanned meanwhile goes in from them.
+    void restartOnASilentNetworkShowsTheListsAtOnce() {
+        TillFixture f;
+        {
+            PosState& pos = f.open();
+            f.started();
+            QTRY_COMPARE(pos.catalog().size(), 16);
+        }
+        f.screen.reset();
+        f.pos.reset();
+        f.server.setHolding(true); // accepted, never answered
+        PosState& pos = f.open();
+        f.screen = std::make_unique<PosScreenController>();
+        f.screen->setAuth(f.auth.get());
+        f.screen->setPosState(&pos);
+        QSignalSpy focus(f.screen.get(), &PosScreenController::barcodeFocusRequested);
+        f.screen->start();
+        QTRY_COMPARE(pos.favorites().size(), 12);
+        QVERIFY(pos.favoritesCached());
+        QVERIFY(!f.screen->prepared()); // the favourites load still waits
+        QVERIFY(!focus.isEmpty());       // and the scanner already types into the screen
+        f.screen->onBarcode(QStringLiteral("8690000000448"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.cartIds(), QList<qint64>{13}, 10000);
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+    }
+
     void restartDuringAnOutageStillSells() {
         TillFixture f;
         {

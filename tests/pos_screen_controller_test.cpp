@@ -44,9 +44,14 @@ struct ScreenFixture : SalesBackend {
             queue.enqueue(std::nullopt, Json::array({{{"product_id", 4}, {"quantity", 1}}}), 12.5);
     }
 
+    // The first show has ended; the focus requests it made (at its first frame and at its
+    // end) are forgotten.
     void started() {
+        QSignalSpy shown(screen.get(), &PosScreenController::firstShown);
         screen->start();
-        QTRY_COMPARE(focus->size(), 1);
+        QTRY_COMPARE(shown.size(), 1);
+        QVERIFY(focus->size() >= 1);
+        focus->clear();
     }
 
     QString banner() const { return pos->messageText(); }

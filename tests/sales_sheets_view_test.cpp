@@ -149,15 +149,19 @@ private slots:
         QVERIFY(f.catalogSheets().isEmpty());
     }
 
-    // Offline, the sheet opens at once on what was loaded last, and says so.
+    // Offline, the sheet opens at once on what was loaded last (the catalog the first show
+    // kept in the background), and says so.
     void catalogWhileOfflineOpensAtOnce() {
         SheetsFixture f;
+        QTRY_VERIFY(f.pos()->catalog().size() > f.pos()->favorites().size());
+        const int asked = f.count("/api/pos/catalog");
+        QCOMPARE(asked, 1);
         f.auth->markOffline();
         f.server.setHolding(true); // a network that never answers
         f.tap("catalogButton");
         QTRY_VERIFY(f.find("catalogGrid"));
-        QCOMPARE(f.count("/api/pos/catalog"), 0);
-        QTRY_COMPARE(f.catalogIds().size(), 12); // no catalog loaded yet: the favourites
+        QCOMPARE(f.count("/api/pos/catalog"), asked);
+        QTRY_COMPARE(f.catalogIds().size(), f.pos()->catalog().size());
         QVERIFY(f.find("cachedListNote"));
         QCOMPARE(f.accessibleName(f.find("cachedListNote")),
                  u"Çevrimdışı: son yüklenen ürün listesi gösteriliyor."_qs);
@@ -167,6 +171,7 @@ private slots:
     // not to the one that had it when the load ended.
     void catalogHandsTheFocusBackWhereItWasAtTheTap() {
         SheetsFixture f;
+        QTRY_COMPARE(f.count("/api/pos/catalog"), 1); // the first show's, in the background
         f.server.setHolding(true);
         f.tap("catalogButton");
         QTRY_COMPARE(f.server.heldCount(), 1);
@@ -184,6 +189,7 @@ private slots:
     // and the scan field has the keyboard again once that sheet closes.
     void catalogTappedTwiceWhileItLoadsOpensOnce() {
         SheetsFixture f;
+        QTRY_COMPARE(f.count("/api/pos/catalog"), 1); // the first show's, in the background
         f.server.setHolding(true);
         f.tap("catalogButton");
         QTRY_COMPARE(f.server.heldCount(), 1);
@@ -195,7 +201,7 @@ private slots:
         QTRY_VERIFY(!f.pos()->loading());
         QVERIFY(drainQueuedCalls());
         QCOMPARE(f.catalogSheets().size(), 1);
-        QCOMPARE(f.count("/api/pos/catalog"), 1);
+        QCOMPARE(f.count("/api/pos/catalog"), 2);
         QTest::keyClick(&f.view, Qt::Key_Escape);
         QTRY_VERIFY(!f.find("catalogGrid"));
         QTRY_VERIFY(f.find("scanField")->hasActiveFocus());

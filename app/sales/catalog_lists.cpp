@@ -199,12 +199,35 @@ QCoro::Task<> CatalogLists::reloadStaleLists() {
         if (!self)
             co_return;
     }
-    if (m_catalog.cached || m_catalog.products.isEmpty()) {
-        try {
-            co_await loadCatalog();
-        } catch (...) {
-        }
+    co_await refreshCatalogQuietly();
+}
+
+QCoro::Task<> CatalogLists::refreshCatalogQuietly() {
+    QPointer<CatalogLists> self(this);
+    Json reply;
+    QList<PosProduct> products;
+    QList<PosCategory> categories;
+    try {
+        reply = co_await m_api.get(QStringLiteral("/api/pos/catalog"));
+        products = json::listOf<PosProduct>(reply, "reply", "products");
+        categories = json::listOf<PosCategory>(reply, "reply", "categories");
+    } catch (...) {
+        co_return; // the catalog stays as it was; the next outage finds what was loaded last
     }
+    if (!self)
+        co_return;
+    m_catalog.setProducts(std::move(products));
+    m_catalog.setCategories(std::move(categories));
+    m_catalog.cached = false;
+    m_cache.write(ListCache::List::Catalog, reply.at("products"), reply.at("categories"));
+    emit changed();
+}
+
+void CatalogLists::showCachedLists() {
+    const bool favorites = restoreFromCache(true);
+    const bool catalog = restoreFromCache(false);
+    if (favorites || catalog)
+        emit changed();
 }
 
 QCoro::Task<> CatalogLists::toggleFavorite(PosProduct product) {

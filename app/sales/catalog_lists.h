@@ -62,9 +62,14 @@ public:
     // loadCatalog does); offline at once from what was loaded last (this session, else the
     // cache, else the favourites).
     QCoro::Task<> prepareCatalog();
-    // After the session came back online: loads again the lists that came from the cache or
-    // are empty. Never fails with an ApiException.
+    // After the session came back online: loads again the favourites when they came from the
+    // cache or are empty, and the catalog in the background. Never fails.
     QCoro::Task<> reloadStaleLists();
+    // The catalog from the server, kept as the lists are, without a word on screen: so that
+    // every product scans once the network drops. A failure leaves the catalog as it was.
+    QCoro::Task<> refreshCatalogQuietly();
+    // Empty lists filled at once from the ones loaded last, while the server is asked.
+    void showCachedLists();
     QCoro::Task<> toggleFavorite(PosProduct product);
 
     QList<PosProduct> visibleFavorites() const;

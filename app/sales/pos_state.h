@@ -131,6 +131,8 @@ public:
     }
     QCoro::Task<> prepareCatalog() { return m_lists->prepareCatalog(); }
     QCoro::Task<> reloadStaleLists() { return m_lists->reloadStaleLists(); }
+    QCoro::Task<> refreshCatalogQuietly() { return m_lists->refreshCatalogQuietly(); }
+    void showCachedLists() { m_lists->showCachedLists(); }
     QList<PosProduct> visibleFavorites() const { return m_lists->visibleFavorites(); }
     void setCategoryFilter(std::optional<qint64> categoryId) {
         m_lists->setCategoryFilter(categoryId);

@@ -27,6 +27,9 @@ struct ViewFixture : SalesBackend, WindowDriver {
         if (!showRoot(view, size))
             qFatal("no window");
         // Shown, loaded, and the focus handed to the scan field.
+        QTRY_VERIFY(find("posScreen") &&
+                    find("posScreen")->property("controller").value<QObject*>()->property(
+                        "prepared").toBool());
         QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());
     }
 

@@ -158,14 +158,15 @@ Rectangle {
             BusyIndicator {
                 objectName: "productsLoading"
                 anchors.centerIn: parent
-                running: panel.posState.loading
+                // Tiles already shown (the lists loaded last) stay while the server is asked.
+                running: panel.posState.loading && grid.count === 0
                 visible: running
                 Accessible.name: "Yükleniyor"
             }
 
             ProductGrid {
                 id: grid
-                visible: !panel.posState.loading && count > 0
+                visible: count > 0
                 height: parent.height
                 availableWidth: gridArea.width
                 maxTileWidth: panel.extent + 20

@@ -93,6 +93,10 @@ QCoro::Task<> PosScreenController::firstShow() {
     if (!pos || !m_auth)
         co_return;
     m_wasOnline = m_auth->online();
+    // The scanner types from the first frame on, and the lists loaded last are on screen while
+    // the server is asked: a silent network must not leave the till blind for the time-out.
+    requestBarcodeFocus();
+    pos->showCachedLists();
     try {
         co_await pos->loadFavorites();
     } catch (...) {
@@ -100,6 +104,10 @@ QCoro::Task<> PosScreenController::firstShow() {
     }
     if (!self || !pos)
         co_return;
+    // Every product, not only the favourites, scans once the network drops: the catalog is
+    // kept from the first show online, in the background.
+    if (m_auth && m_auth->online())
+        runDetached(pos->refreshCatalogQuietly());
     co_await pos->refreshPendingCashCount();
     if (!self || !pos)
         co_return;
@@ -113,6 +121,9 @@ QCoro::Task<> PosScreenController::firstShow() {
             co_return;
     }
     requestBarcodeFocus();
+    m_prepared = true;
+    emit changed();
+    emit firstShown();
 }
 
 void PosScreenController::setSheetOpen(bool open) {

@@ -30,6 +30,8 @@ class PosScreenController : public QObject {
     Q_PROPERTY(bool searchFocused READ searchFocused NOTIFY changed)
     // A confirmed cash sale is being sent or queued.
     Q_PROPERTY(bool cashBusy READ cashBusy NOTIFY changed)
+    // The first-show steps have ended (see firstShown).
+    Q_PROPERTY(bool prepared READ prepared NOTIFY changed)
     // A dialog or sheet covers the screen: the focus stays with it.
     Q_PROPERTY(bool sheetOpen READ sheetOpen WRITE setSheetOpen NOTIFY changed)
 
@@ -43,6 +45,7 @@ public:
     bool searchFocused() const { return m_searchFocused; }
     bool cashBusy() const { return m_cashBusy; }
     bool sheetOpen() const { return m_sheetOpen; }
+    bool prepared() const { return m_prepared; }
     void setSheetOpen(bool open);
     // The session; the process's one AuthState unless a test sets another.
     void setAuth(AuthState* auth);
@@ -94,6 +97,8 @@ signals:
                           const QString& confirmLabel, bool destructive);
     // The card checkout sheet is to open.
     void cardCheckoutRequested();
+    // The first-show steps have ended (lists loaded or kept, the queue's first pass done).
+    void firstShown();
     // The view is to show this notice until the cashier closes it (a cash sale that did not
     // go through while its cash is in the drawer).
     void alertRequested(const QString& title, const QString& message);
@@ -112,6 +117,7 @@ private:
     bool m_viewSet = false;
     bool m_started = false;
     bool m_firstShown = false; // the first show's own pass has been started
+    bool m_prepared = false;
     bool m_searchFocused = false;
     bool m_cashBusy = false;
     bool m_sheetOpen = false;
