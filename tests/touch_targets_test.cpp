@@ -231,6 +231,17 @@ const QList<std::pair<const char*, SalesState>> kSalesStates = {
          f.enter();
          QTRY_VERIFY(f.find("checkoutRetry"));
      }},
+    {"card sheet, outcome unknown",
+     [](ViewFixture& f) {
+         f.replies.insert("/api/pos/checkout", ScriptedReply{504, {}, {}, 0, false});
+         fillCart(f);
+         f.tap("cardButton");
+         QTRY_VERIFY(f.find("cardCapture"));
+         f.type(QStringLiteral("04A1B2C3"));
+         f.enter();
+         QTRY_VERIFY(f.find("purchaseList"));
+         QTRY_VERIFY(f.find("checkoutWasCharged")->isEnabled());
+     }},
     {"sales screen as opened", [](ViewFixture&) {}},
     {"card sheet charged",
      [](ViewFixture& f) {

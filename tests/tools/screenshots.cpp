@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
         picture = png.readAll();
     bool emptyList = false;
     bool cardRefused = false;
+    bool cardUnanswered = false; // a gateway's 504 after the charge went out
+    bool cashRefused = false;
     bool serverDown = false;
     bool longName = false;
     server.setHandler([&](const RecordedRequest& request) {
@@ -193,6 +195,8 @@ int main(int argc, char** argv) {
         if (request.path == "/api/pos/catalog") // the quick-sale products starred
             return ScriptedReply::json(200, salesFavorites(server.baseUrl())
                                                 .replace("\"category_id\"", "\"is_favorite\":true,\"category_id\""));
+        if (request.path == "/api/pos/checkout" && cardUnanswered)
+            return ScriptedReply{504, {}, {}, 0, false};
         if (request.path == "/api/pos/checkout")
             return cardRefused
                        ? ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"))
@@ -206,7 +210,8 @@ int main(int argc, char** argv) {
                 200, j("{'refund_total':27.5,'refund_total_formatted':'₺27,50',"
                        "'student':{'name':'Ayşe Yılmaz','balance_formatted':'₺230,00'}}"));
         if (request.path == "/api/pos/checkout/cash")
-            return ScriptedReply::json(200, j("{'sale':{'id':9,'total':12.5}}"));
+            return cashRefused ? ScriptedReply::json(500, j("{'message':'Sunucu hatası.'}"))
+                               : ScriptedReply::json(200, j("{'sale':{'id':9,'total':12.5}}"));
         if (request.path == "/img/p.png")
             return ScriptedReply{200, {{"Content-Type", "image/png"}}, picture, 0, false};
         return ScriptedReply::json(404, j("{'message':'Bulunamadı'}"));
@@ -273,6 +278,10 @@ int main(int argc, char** argv) {
         OfflineCashSale refused = OfflineCashQueue(settings).list().first();
         refused.clientSaleId = QStringLiteral("refused-1");
         RefusedCashSales(settings).add(refused, QStringLiteral("Bu satış daha önce iptal edilmiş."));
+        // The other one refused twice now, still waiting to be sent again.
+        const QString waiting = OfflineCashQueue(settings).list().last().clientSaleId;
+        for (int i = 0; i < 2; ++i)
+            OfflineCashQueue(settings).noteRefusal(waiting, QStringLiteral("Ürün bulunamadı."));
         QCoro::waitFor(state->refreshPendingCashCount());
     };
     // The held answers go out, and the session takes them in before the next picture.
@@ -360,8 +369,9 @@ int main(int argc, char** argv) {
             QTest::keyClick(&view, *c);
         QTest::keyClick(&view, Qt::Key_Return);
     };
-    const auto cardSheet = [&](const QString& name, const char* reading) {
-        return shoot(folder, name, {1366, 768}, [&](QQuickView& view) {
+    const auto cardSheet = [&](const QString& name, const char* reading,
+                               QSize size = {1366, 768}) {
+        return shoot(folder, name, size, [&](QQuickView& view) {
             PosState* state = salesState(view);
             if (!state)
                 return;
@@ -377,6 +387,11 @@ int main(int argc, char** argv) {
     ok &= cardSheet(QStringLiteral("card-sheet-success-1366x768"), "04A1B2C3");
     cardRefused = true;
     ok &= cardSheet(QStringLiteral("card-sheet-failed-1366x768"), "04C1D2E3");
+    // Sent, and no answer came: the student's day, the cart's product marked.
+    cardUnanswered = true;
+    ok &= cardSheet(QStringLiteral("card-sheet-unknown-1366x768"), "04A1B2C3");
+    ok &= cardSheet(QStringLiteral("card-sheet-unknown-compact-600x900"), "04A1B2C3", {600, 900});
+    cardUnanswered = false;
     const auto returnSheet = [&](const QString& name, bool save) {
         return shoot(folder, name, {1366, 768}, [&](QQuickView& view) {
             if (!salesState(view))
@@ -413,6 +428,19 @@ int main(int argc, char** argv) {
                     fillCart(view);
                     pressButton(view, "cashButton");
                 });
+    // A cash sale the server failed: said until the cashier closes it.
+    cashRefused = true;
+    ok &= shoot(folder, QStringLiteral("cash-refused-1366x768"), {1366, 768},
+                [&](QQuickView& view) {
+                    fillCart(view);
+                    pressButton(view, "cashButton");
+                    QTest::qWait(400);
+                    auto* confirm = view.contentItem()->findChild<QQuickItem*>(
+                        QStringLiteral("confirmButton"));
+                    if (confirm)
+                        QMetaObject::invokeMethod(confirm, "clicked");
+                });
+    cashRefused = false;
     ok &= shoot(folder, QStringLiteral("notice-1366x768"), {1366, 768}, [&](QQuickView& view) {
         if (!salesState(view))
             return;
