@@ -26,8 +26,9 @@ void stopOnSignal(int) {
 void usage() {
     std::cerr << "usage: nelvo_devserver [--host 127.0.0.1] [--port 8787 | 0 for any] [--db FILE]\n"
                  "                       [--demo] [--setup-code 123456] [--cert FILE --key FILE]\n"
-                 "                       [--faults] [--unavailable] [--latency-ms N] [--drop]\n"
-                 "  --faults enables POST /__dev/faults {\"unavailable\",\"latency_ms\",\"drop\"}\n"
+                 "                       [--faults] [--unavailable] [--latency-ms N] [--late-ms N] [--drop]\n"
+                 "  --faults enables POST /__dev/faults {\"unavailable\",\"latency_ms\",\"late_ms\",\"drop\"}\n"
+                 "  --late-ms N: every request is carried out, then answered N ms late\n"
                  "  and POST /__dev/revoke (ends the current terminal's session).\n";
 }
 
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
             faults.unavailable = true;
         else if (arg == "--latency-ms")
             faults.latencyMs = std::stoi(next());
+        else if (arg == "--late-ms")
+            faults.lateMs = std::stoi(next());
         else if (arg == "--drop")
             faults.drop = true;
         else if (arg == "--help" || arg == "-h") {
