@@ -120,9 +120,18 @@ private slots:
         t.backend.faults.lateMs = 4500; // the terminal waits 3 s
         t.read(QStringLiteral("04A1B2C3"));
         QTRY_COMPARE(cardSales(), salesBefore + 1); // booked at once
-        t.backend.faults.lateMs = 0;                 // the check answers in time
+        t.backend.faults.lateMs = 0;
+        t.backend.faults.setPause(true); // the check waits until the sheet has been tried
 
         QTRY_COMPARE(t.fading("checkoutTitle"), u"Sonuç bilinmiyor"_qs);
+        QTRY_COMPARE(t.backend.faults.holding.load(), 1);
+        // While it checks, nothing else happens: Escape and a tap outside leave it open.
+        QTest::keyClick(&t.view, Qt::Key_Escape);
+        QTest::mouseClick(&t.view, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(t.find("rfidCheckoutSheet"));
+        QVERIFY(!t.find("checkoutChargeAgain")->isEnabled());
+        t.backend.faults.setPause(false);
         QVERIFY(!t.find("checkoutRetry")); // no plain retry (only shown items are found)
         QTRY_VERIFY(t.find("checkoutChargeAgain")->isEnabled());
         QVERIFY(t.find("checkoutWasCharged")->isEnabled());

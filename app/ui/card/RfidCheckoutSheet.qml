@@ -11,6 +11,9 @@ PosDialogCard {
 
     property PosState posState
     readonly property alias dialog: dialog
+    // A sale of unknown outcome is checked before anything else can happen.
+    readonly property bool holdOpen: dialog.phase === RfidCheckoutDialog.Unknown
+                                     && dialog.check === RfidCheckoutDialog.Checking
 
     maxWidth: 460
     leftPadding: NelvoPosApp.spaceSheet

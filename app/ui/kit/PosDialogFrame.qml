@@ -26,8 +26,11 @@ Popup {
     focus: true
     padding: 0
     background: null
-    closePolicy: barrierDismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
-                                    : Popup.NoAutoClose
+    // Content may hold its dialog open while it has something to settle first (its own
+    // `holdOpen`): neither Escape nor a tap outside closes it meanwhile.
+    readonly property bool held: !!loader.item && loader.item.holdOpen === true
+    closePolicy: barrierDismissible && !held ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+                                             : Popup.NoAutoClose
 
     contentItem: Loader {
         id: loader
