@@ -386,6 +386,8 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
     const auto route = [&db, &faults, options](Handler handler) {
         return
             [&db, &faults, options, handler](const httplib::Request& req, httplib::Response& res) {
+                // Taken as the request comes in: switching it off later does not speed it up.
+                const int late = faults.lateMs.load();
                 if (const int latency = faults.latencyMs.load(); latency > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(latency));
                 if (faults.pause.load()) {
@@ -416,7 +418,7 @@ void installRoutes(httplib::Server& server, Database& db, Faults& faults,
                     replyError(res, HttpError{500, "Sunucu hatası.", {}, {}});
                 }
                 // Done and booked; the answer is what comes late (a slow uplink).
-                if (const int late = faults.lateMs.load(); late > 0)
+                if (late > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(late));
             };
     };

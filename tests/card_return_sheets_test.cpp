@@ -222,6 +222,32 @@ private slots:
             QCOMPARE(bodies[1], bodies[0]);
             QVERIFY(keys[2] != keys[0]);
         }
+        // The sheet closed after an unknown outcome and opened anew: the same card and cart go
+        // under the same key (the server books it once); another card is another charge.
+        {
+            CheckoutFixture f;
+            f.route({{"/api/pos/checkout", ScriptedReply{0, {}, {}, 0, true}},
+                     {"/api/pos/returns/lookup", ScriptedReply::json(200, kDay)},
+                     {"/api/pos/favorites", ScriptedReply::json(200, kEmptyLists)}});
+            f.dialog.submit(u"04A1B2C3"_qs);
+            QTRY_VERIFY(f.dialog.canDecide());
+            f.dialog.close();
+            RfidCheckoutDialog reopened;
+            reopened.setPosState(f.pos.get());
+            reopened.submit(u"04A1B2C3"_qs);
+            QTRY_VERIFY(reopened.canDecide());
+            RfidCheckoutDialog another;
+            another.setPosState(f.pos.get());
+            another.submit(u"04D4E5F6"_qs);
+            QTRY_VERIFY(another.canDecide());
+            QList<QByteArray> keys;
+            for (const RecordedRequest& r : f.server.requests())
+                if (r.path == "/api/pos/checkout")
+                    keys.append(r.header("Idempotency-Key"));
+            QCOMPARE(keys.size(), 3);
+            QCOMPARE(keys[1], keys[0]);
+            QVERIFY(keys[2] != keys[0]);
+        }
         // Found done: the sold lines leave the cart and the sheet closes.
         {
             CheckoutFixture f;

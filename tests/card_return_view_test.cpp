@@ -37,6 +37,7 @@ struct DemoTerminal : DemoBackend, SessionStores, WindowDriver {
                     find("posScreen")->property("controller").value<QObject*>()->property(
                         "prepared").toBool());
         QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());
+        QTRY_VERIFY(!pos()->catalog().isEmpty()); // the first show's, in the background
     }
     PosState* pos() { return find("posScreen")->property("posState").value<PosState*>(); }
     void read(const QString& card) {

@@ -63,15 +63,13 @@ private slots:
         QVERIFY(bodyOf(f.server.requests()[before])["client_sale_id"] == "b");
     }
 
-    // What stops a pass: the server not reached, the session ended, or an answer that says
-    // nothing. Sales are never moved or reordered by it.
+    // What stops a pass: the server not reached, or the session ended. Sales are never moved
+    // or reordered by it.
     void whatStopsThePass_data() {
         QTest::addColumn<ScriptedReply>("reply");
         QTest::newRow("401 session end") << ScriptedReply::json(401, j("{'message':'Oturum'}"));
         QTest::newRow("503") << ScriptedReply::json(503, j("{'message':'Bakımda'}"));
-        QTest::newRow("empty 200") << ScriptedReply{200, {}, {}, 0, false};
-        QTest::newRow("empty JSON object") << ScriptedReply::json(200, "{}");
-        QTest::newRow("JSON list") << ScriptedReply::json(200, "[1]");
+        QTest::newRow("reset") << ScriptedReply{0, {}, {}, 0, true};
     }
     void whatStopsThePass() {
         QFETCH(ScriptedReply, reply);
@@ -88,22 +86,29 @@ private slots:
     // A sale the server refuses now (not 422) keeps its place, is tried again on every pass,
     // and never holds the sales behind it; the cashier sees how often and why.
     void aRefusedSaleNeverHoldsTheQueue_data() {
-        QTest::addColumn<int>("status");
-        QTest::newRow("400") << 400;
-        QTest::newRow("404") << 404;
-        QTest::newRow("409") << 409;
-        QTest::newRow("500 of that sale") << 500;
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("said");
+        const QByteArray message = j("{'message':'Ürün bulunamadı.'}");
+        QTest::newRow("400") << ScriptedReply::json(400, message) << u"Ürün bulunamadı."_qs;
+        QTest::newRow("404") << ScriptedReply::json(404, message) << u"Ürün bulunamadı."_qs;
+        QTest::newRow("409") << ScriptedReply::json(409, message) << u"Ürün bulunamadı."_qs;
+        QTest::newRow("500 of that sale")
+            << ScriptedReply::json(500, message) << u"Ürün bulunamadı."_qs;
+        // A 2xx that says nothing never takes a sale out of the queue.
+        const QString empty = u"Sunucu satışı onaylamadı (boş yanıt)."_qs;
+        QTest::newRow("empty 200") << ScriptedReply{200, {}, {}, 0, false} << empty;
+        QTest::newRow("empty JSON object") << ScriptedReply::json(200, "{}") << empty;
+        QTest::newRow("JSON list") << ScriptedReply::json(200, "[1]") << empty;
     }
     void aRefusedSaleNeverHoldsTheQueue() {
-        QFETCH(int, status);
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, said);
         PosFixture f;
         OfflineCashQueue queue(f.settings);
         for (const char* id : {"a", "b", "c"})
             queue.enqueue(std::nullopt, Json::array(), 1, QString::fromLatin1(id));
-        f.server.setHandler([status](const RecordedRequest& r) {
-            return r.body.contains("\"a\"")
-                       ? ScriptedReply::json(status, j("{'message':'Ürün bulunamadı.'}"))
-                       : taken();
+        f.server.setHandler([reply](const RecordedRequest& r) {
+            return r.body.contains("\"a\"") ? reply : taken();
         });
         QCOMPARE(await(f.pos->flushCashQueue()), 2);
         QCOMPARE(queuedIds(f), QStringList{"a"});
@@ -111,12 +116,12 @@ private slots:
         const QList<OfflineCashSale> left = queue.list();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left[0].refusals, 2);
-        QCOMPARE(left[0].lastRefusal, u"Ürün bulunamadı."_qs);
+        QCOMPARE(left[0].lastRefusal, said);
         QCOMPARE(f.pos->refusedCashCount(), 0); // not refused for good
         PendingSalesSheet sheet;
         sheet.setPosState(f.pos.get());
         QCOMPARE(sheet.queued().value(0).toMap().value("note").toString(),
-                 u"Sunucu 2 kez reddetti, yeniden denenecek: Ürün bulunamadı."_qs);
+                 u"Sunucu 2 kez reddetti, yeniden denenecek: "_qs + said);
 
         // Taken at last: it leaves the queue like any other.
         f.server.setHandler([](const RecordedRequest&) { return taken(); });

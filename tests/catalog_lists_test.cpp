@@ -270,7 +270,9 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::newRow("cart cleared") << "clear";
         QTest::newRow("cash sale queued") << "cash";
-        QTest::newRow("card charge started") << "card";
+        QTest::newRow("card charge done") << "card";
+        // The same customer's cart: a sale refused took nothing.
+        QTest::newRow("card charge refused") << "refused card";
         QTest::newRow("nothing") << "";
     }
     void lateAnswerAfterTheCartMovedOnIsDropped() {
@@ -278,7 +280,10 @@ private slots:
         PosFixture f;
         f.route({{"/api/pos/barcode",
                   ScriptedReply::json(200, j("{'id':2,'name':'Simit','price':10}"))},
-                 {"/api/pos/checkout", ScriptedReply::json(200, j("{'sale':{'total':7.5}}"))},
+                 {"/api/pos/checkout",
+                  meanwhile == "refused card"
+                      ? ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"))
+                      : ScriptedReply::json(200, j("{'sale':{'total':7.5}}"))},
                  {"/api/pos/favorites", ScriptedReply::json(200, kFavorites)}});
         f.pos->addProduct(PosFixture::product(1, "Ayran", 7.5));
         f.server.setHolding(true);
@@ -288,14 +293,15 @@ private slots:
             f.pos->clearCart();
         else if (meanwhile == "cash")
             await(f.pos->checkoutCash(true));
-        const auto card = meanwhile == "card" ? launch(f.pos->checkout(QStringLiteral("04A1")))
-                                              : nullptr;
+        const auto card = meanwhile.endsWith("card")
+                              ? launch(f.pos->checkout(QStringLiteral("04A1")))
+                              : nullptr;
         f.server.setHolding(false);
         f.server.releaseHeld();
         QTRY_VERIFY(scan->done);
         if (card)
             QTRY_VERIFY(card->done);
-        const bool dropped = !meanwhile.isEmpty();
+        const bool dropped = !meanwhile.isEmpty() && meanwhile != "refused card";
         QCOMPARE(*scan->value, !dropped);
         QCOMPARE(f.pos->itemCount(), dropped ? 0 : 2);
         if (dropped)

@@ -225,6 +225,7 @@ private slots:
         QCOMPARE(f.count("/api/pos/checkout/cash"), 0);
         f.screen->answerCashQuestion(true);
         QTRY_COMPARE(f.cashSales, 1);
+        QTRY_VERIFY(!f.screen->cashBusy()); // its answer is in before the backend goes
     }
 
     // The catalog sheet offline opens at once on what was loaded last.

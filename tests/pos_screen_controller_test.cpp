@@ -271,16 +271,18 @@ private slots:
     // changed cart under a new one.
     void refusedSaleKeepsTheCartAndItsId_data() {
         QTest::addColumn<int>("status");
-        QTest::addColumn<bool>("changeCart");
+        QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<bool>("sameId");
-        QTest::newRow("500, unchanged") << 500 << false << true;
-        QTest::newRow("409, unchanged") << 409 << false << true;
-        QTest::newRow("500, cart changed") << 500 << true << false;
-        QTest::newRow("422, unchanged") << 422 << false << false;
+        QTest::newRow("500, unchanged") << 500 << "" << true;
+        QTest::newRow("409, unchanged") << 409 << "" << true;
+        QTest::newRow("500, cart changed") << 500 << "add" << false;
+        // The same lines again after the cart was emptied are another customer's sale.
+        QTest::newRow("500, emptied and filled alike") << 500 << "rebuild" << false;
+        QTest::newRow("422, unchanged") << 422 << "" << false;
     }
     void refusedSaleKeepsTheCartAndItsId() {
         QFETCH(int, status);
-        QFETCH(bool, changeCart);
+        QFETCH(QString, meanwhile);
         QFETCH(bool, sameId);
         ScreenFixture f;
         f.started();
@@ -293,12 +295,18 @@ private slots:
         QTRY_COMPARE(alerts->size(), 1);
         QCOMPARE(alerts->last().at(0).toString(), u"Nakit satış yapılamadı"_qs);
         QVERIFY(alerts->last().at(1).toString().startsWith(u"Stok yetersiz."_qs));
+        // A final refusal booked nothing; any other may have been booked.
+        QCOMPARE(alerts->last().at(1).toString().contains(u"belli değil"_qs), status != 422);
         QCOMPARE(f.pos->itemCount(), 1);
         QCOMPARE(f.pos->pendingCashCount(), 0);
         QVERIFY(f.auth->online());
 
-        if (changeCart)
+        if (meanwhile == "add")
             f.pos->addProductById(4);
+        if (meanwhile == "rebuild") {
+            f.pos->clearCart();
+            f.pos->addProductById(4);
+        }
         f.replies.remove("/api/pos/checkout/cash");
         f.screen->confirmCashCheckout();
         f.screen->answerCashQuestion(true);

@@ -346,6 +346,29 @@ private slots:
         QVERIFY(!f.find("offlineBanner"));
     }
 
+    // A cash sale the server failed: a notice that only its button closes, the cart kept, and
+    // the scanner's focus back once it is closed.
+    void cashSaleFailedStaysUntilClosed() {
+        ViewFixture f;
+        f.replies["/api/pos/checkout/cash"] =
+            ScriptedReply::json(500, j("{'message':'Sunucu hatası.'}"));
+        f.pos()->addProductById(4);
+        f.tap("cashButton");
+        QTRY_VERIFY(f.find("confirmButton"));
+        f.tap("confirmButton");
+        QTRY_VERIFY(f.find("posAlertCard"));
+        QCOMPARE(f.text("alertTitle"), u"Nakit satış yapılamadı"_qs);
+        QVERIFY(f.text("alertMessage").startsWith(u"Sunucu hatası."_qs));
+        QTest::keyClick(&f.view, Qt::Key_Escape);
+        QTest::mouseClick(&f.view, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(drainQueuedCalls());
+        QVERIFY(f.find("posAlertCard"));
+        QCOMPARE(f.pos()->itemCount(), 1);
+        f.tap("alertOkButton");
+        QTRY_VERIFY(!f.find("posAlertCard"));
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
+    }
+
     void unreachableServerTurnsTheScreenOffline() {
         ViewFixture f;
         f.pos()->addProductById(4);

@@ -92,6 +92,33 @@ private slots:
         QCOMPARE(f.find("topBar")->property("name").toString(), QStringLiteral("Kasa 1"));
     }
 
+    // A barcode scanned while the stored session is restored (a silent network makes that
+    // wait) is kept and goes into the cart once the sales screen is there.
+    void readingDuringTheRestoreIsKept() {
+        RootFixture f;
+        f.credentials.setToken(QStringLiteral("tok"));
+        f.server.setHandler([](const RecordedRequest& r) {
+            if (r.path == "/api/pos/barcode")
+                return ScriptedReply::json(200, j("{'id':4,'name':'Simit','price':12.5}"));
+            if (r.path == "/api/pos/favorites" || r.path == "/api/pos/catalog")
+                return ScriptedReply::json(200, j("{'products':[],'categories':[]}"));
+            return ScriptedReply::json(200, kUser);
+        });
+        f.server.setHolding(true);
+        f.start();
+        QVERIFY(f.server.waitForRequests(1));
+        QCOMPARE(f.page(), QStringLiteral("progress"));
+        QTRY_VERIFY(f.find("startupCapture") && f.find("startupCapture")->hasActiveFocus());
+        f.type(QStringLiteral("8690000000196"));
+        f.enter();
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(f.find("posScreen"));
+        auto* pos = f.find("posScreen")->property("posState").value<PosState*>();
+        QTRY_COMPARE(pos->itemCount(), 1);
+        QCOMPARE(pos->cart().first().product.name, u"Simit"_qs);
+    }
+
     void noTokenShowsTheSetupScreen() {
         RootFixture f;
         f.start();

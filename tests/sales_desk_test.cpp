@@ -244,6 +244,8 @@ private slots:
         QTest::newRow("reset after the body was read") << "reset" << true;
         QTest::newRow("503 after the body was read") << "503" << true;
         QTest::newRow("captive portal redirect") << "302" << true;
+        QTest::newRow("proxy wants a password") << "407" << true;
+        QTest::newRow("network login (511)") << "511" << true;
         QTest::newRow("backend error (500)") << "500" << false;
         QTest::newRow("backend refuses (422)") << "422" << false;
     }
@@ -260,6 +262,8 @@ private slots:
             f.server.setDefaultReply(ScriptedReply{0, {}, {}, 0, true});
         else if (server == "302")
             f.server.setDefaultReply({302, {{"Location", "http://portal.test/"}}, {}, 0, false});
+        else if (server == "407" || server == "511")
+            f.server.setDefaultReply({server.toInt(), {}, {}, 0, false});
         else
             f.server.setDefaultReply(
                 ScriptedReply::json(server.toInt(), j("{'message':'Olmadı.'}")));

@@ -10,7 +10,10 @@ namespace nelvo {
 Cart::Cart(Banner& banner, QObject* parent)
     : QObject(parent)
     , m_banner(banner)
-    , m_model(new CartModel(m_lines, this)) {}
+    , m_model(new CartModel(m_lines, this)) {
+    // Every change of the lines or the discount notifies.
+    connect(this, &Cart::changed, this, [this] { ++m_revision; });
+}
 
 qsizetype Cart::lineOf(qint64 productId) const {
     for (qsizetype i = 0; i < m_lines.size(); ++i)
@@ -55,7 +58,7 @@ void Cart::dec(qint64 productId) {
 }
 
 void Cart::clear() {
-    ++m_cutoffs;
+    m_lastCut = ++m_step;
     m_model->beginReset();
     m_lines.clear();
     m_model->endReset();
@@ -63,7 +66,18 @@ void Cart::clear() {
     emit changed();
 }
 
+bool Cart::saleUnderWaySince(quint64 step) const {
+    return std::any_of(m_open.begin(), m_open.end(), [step](quint64 open) { return open > step; });
+}
+
+void Cart::release(const Sold& sold) {
+    if (m_open.removeAll(sold.taken) > 0)
+        emit saleEnded();
+}
+
 void Cart::removeSold(const Sold& sold) {
+    const bool ended = m_open.removeAll(sold.taken) > 0;
+    m_lastCut = std::max(m_lastCut, sold.taken);
     for (const CartItem& taken : sold.lines) {
         const qsizetype line = lineOf(taken.product.id);
         if (line < 0 || m_lines[line].made != taken.made)
@@ -80,6 +94,8 @@ void Cart::removeSold(const Sold& sold) {
     if (m_discountSet == sold.discountSet)
         setDiscount(DiscountState{}); // not changed since the sale took it
     emit changed();
+    if (ended)
+        emit saleEnded();
 }
 
 void Cart::setDiscount(DiscountState discount) {

@@ -63,9 +63,10 @@ QCoro::Task<int> CashQueueSender::flush() {
                 const Json reply = co_await api->post(QStringLiteral("/api/pos/checkout/cash"),
                                                       sale.requestBody());
                 // Only an answer that says something takes a sale out of the queue: an empty
-                // 2xx may come from anything on the way.
+                // 2xx may come from anything on the way. The sale stays, and the cashier sees it.
                 accepted = !reply.empty();
-                stop = !accepted;
+                if (!accepted)
+                    refusedNow = QStringLiteral("Sunucu satışı onaylamadı (boş yanıt).");
             } catch (const ApiException& error) {
                 if (error.isServerUnreachable() || error.isSessionLock())
                     stop = true; // unreachable or signed out: this sale and the later ones wait

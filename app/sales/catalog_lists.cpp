@@ -297,8 +297,10 @@ std::optional<PosProduct> CatalogLists::finishSearch(const QString& trimmed,
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<PosProduct>> CatalogLists::resolveSearch(QString text) {
+QCoro::Task<std::optional<PosProduct>> CatalogLists::resolveSearch(QString text,
+                                                                   QPointer<QObject> requester) {
     QPointer<CatalogLists> self(this);
+    const bool watched = !requester.isNull();
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return std::nullopt;
@@ -326,10 +328,10 @@ QCoro::Task<std::optional<PosProduct>> CatalogLists::resolveSearch(QString text)
     } catch (const ApiException& error) {
         // Unknown, refused or unreachable: the local lists decide.
         unreachable = error.isServerUnreachable();
-        if (self)
+        if (self && !(watched && !requester))
             noteUnreachable(error);
     }
-    if (!self)
+    if (!self || (watched && !requester))
         co_return std::nullopt;
     if (found || answered)
         co_return found;

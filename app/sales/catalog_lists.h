@@ -88,8 +88,11 @@ public:
     std::optional<PosProduct> localBarcode(const QString& text) const;
     // The one product a scanned or typed text names: the server's look-up first (offline the
     // local lists answer first), then the lists. None or several are said in the banner;
-    // several also become the search text.
-    QCoro::Task<std::optional<PosProduct>> resolveSearch(QString text);
+    // several also become the search text. When `requester` is given and has gone by the time
+    // the server answers, the look-up was abandoned: it ends without a word and leaves the
+    // session's online state alone.
+    QCoro::Task<std::optional<PosProduct>> resolveSearch(QString text,
+                                                         QPointer<QObject> requester = {});
 
 signals:
     void changed();

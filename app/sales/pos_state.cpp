@@ -49,7 +49,7 @@ QCoro::Task<> PosState::lookUp(QPointer<CatalogLists> lists, QString text,
     std::exception_ptr failure;
     try {
         if (lists)
-            found = co_await lists->resolveSearch(std::move(text));
+            found = co_await lists->resolveSearch(std::move(text), pending.data());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -66,7 +66,7 @@ QCoro::Task<bool> PosState::resolveSearch(QString text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         co_return false;
-    const quint64 cutoffs = m_cart->cutoffs();
+    const quint64 scannedAt = m_cart->step();
 
     // Owned by this state: it goes with it, and a look-up left behind answers no one.
     QPointer<PendingLookup> pending(new PendingLookup(this));
@@ -106,9 +106,14 @@ QCoro::Task<bool> PosState::resolveSearch(QString text) {
     pending->deleteLater(); // a late answer is dropped with it
     if (!found)
         co_return false;
-    if (m_cart->cutoffs() != cutoffs) {
-        // A sale started or the cart was emptied since this scan: the line was another
-        // customer's.
+    // A sale that took the cart after this scan decides whose line this is once it ends: done,
+    // the customer has gone; refused, it is still theirs.
+    while (self && m_cart->saleUnderWaySince(scannedAt) && !m_cart->movedOnSince(scannedAt))
+        co_await qCoro(m_cart, &Cart::saleEnded);
+    if (!self)
+        co_return false;
+    if (m_cart->movedOnSince(scannedAt)) {
+        // Emptied, or sold by a sale taken after this scan: the line was another customer's.
         m_banner->flash(QStringLiteral("Geç yanıtlanan okuma sepete eklenmedi: ") + found->name,
                         true);
         co_return false;

@@ -145,8 +145,8 @@ public:
     // A scanned or typed text: its one product goes into the cart (and the search text is
     // cleared); answers whether it did. A slow server is said after a moment, and after a
     // while a barcode the local lists hold exactly is taken from them (the server's answer is
-    // then dropped). An answer that comes after a sale started or the cart was emptied since
-    // the scan adds nothing: it was another customer's.
+    // then dropped). An answer that comes after the cart was emptied, or sold by a sale that
+    // took it after the scan, adds nothing: it was another customer's.
     QCoro::Task<bool> resolveSearch(QString text);
 
     // The banner.
@@ -178,12 +178,11 @@ public:
     }
     QCoro::Task<Json> checkoutCash(bool forceOffline) { return m_desk->checkoutCash(forceOffline); }
     using CardCharge = SalesDesk::CardCharge;
-    CardCharge cardCharge(QString rfidUid) const { return m_desk->cardCharge(std::move(rfidUid)); }
-    CardCharge cardChargeAgain(const CardCharge& earlier) const {
-        return m_desk->cardChargeAgain(earlier);
-    }
+    CardCharge cardCharge(QString rfidUid) { return m_desk->cardCharge(std::move(rfidUid)); }
     QCoro::Task<Json> checkout(CardCharge charge) { return m_desk->checkout(std::move(charge)); }
     QCoro::Task<Json> checkout(QString rfidUid) { return m_desk->checkout(std::move(rfidUid)); }
+    // A card charge of unknown outcome left undecided: it takes nothing out of the cart.
+    void releaseCharge(const CardCharge& charge) { m_cart->release(charge.sold); }
     QCoro::Task<> settleCharged(CardCharge charge) {
         return m_desk->settleCharged(std::move(charge));
     }

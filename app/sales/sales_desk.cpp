@@ -63,14 +63,18 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
     Json attempt = Json::object();
     attempt["items"] = items;
     attempt["discount"] = discount.value_or(Json());
-    const QString clientSaleId =
-        m_unsettledCash && m_unsettledCash->first == attempt ? m_unsettledCash->second
-                                                             : newUuidV4();
+    const quint64 revision = m_cart.revision();
+    const QString clientSaleId = m_unsettledCash && m_unsettledCash->first == attempt &&
+                                         m_unsettledCashRevision == revision
+                                     ? m_unsettledCash->second
+                                     : newUuidV4();
     m_unsettledCash.reset();
-    // Neither sent nor kept: the next confirmation of this cart goes under this id.
+    // Neither sent nor kept: the next confirmation of this cart, unchanged, goes under this id.
     const auto keepUnsettled = [&] {
-        if (self)
-            m_unsettledCash = std::make_pair(attempt, clientSaleId);
+        if (!self)
+            return;
+        m_unsettledCash = std::make_pair(attempt, clientSaleId);
+        m_unsettledCashRevision = revision;
     };
 
     if (forceOffline) {
@@ -79,6 +83,7 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
             sale = queue.enqueue(discount, items, amount, clientSaleId);
         } catch (...) {
             keepUnsettled();
+            m_cart.release(sold);
             throw;
         }
         m_cart.removeSold(sold);
@@ -97,6 +102,8 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
             // (422), the server may have booked it before failing.
             if (error.statusCode() != 422)
                 keepUnsettled();
+            if (self)
+                m_cart.release(sold);
             throw;
         }
         unreachable = true;
@@ -108,6 +115,8 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
             sale = queue.enqueue(discount, items, amount, clientSaleId);
         } catch (...) {
             keepUnsettled();
+            if (self)
+                m_cart.release(sold);
             throw;
         }
         Json result = queuedResult(sale);
@@ -134,34 +143,44 @@ QCoro::Task<> SalesDesk::reloadAfterSale() {
     }
 }
 
-SalesDesk::CardCharge SalesDesk::cardCharge(QString rfidUid) const {
+SalesDesk::CardCharge SalesDesk::cardCharge(QString rfidUid) {
     CardCharge charge;
     charge.body = checkoutPayload(std::nullopt, rfidUid);
     charge.rfidUid = std::move(rfidUid);
-    charge.idempotencyKey = newUuidV4();
+    charge.idempotencyKey = m_unsettledCard && m_unsettledCard->body == charge.body
+                                ? m_unsettledCard->idempotencyKey
+                                : newUuidV4();
     charge.sold = m_cart.take();
-    return charge;
-}
-
-SalesDesk::CardCharge SalesDesk::cardChargeAgain(const CardCharge& earlier) const {
-    CardCharge charge = cardCharge(earlier.rfidUid);
-    if (charge.body == earlier.body)
-        charge.idempotencyKey = earlier.idempotencyKey;
     return charge;
 }
 
 QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
     QPointer<SalesDesk> self(this);
-    Json reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"), charge.body,
-                                     charge.idempotencyKey);
+    Json reply;
+    try {
+        reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"), charge.body,
+                                    charge.idempotencyKey);
+    } catch (const ApiException& error) {
+        // Sent without an answer: the next charge of this cart to this card is this one.
+        // Refused: nothing was booked, and the next is a new charge.
+        if (self) {
+            m_unsettledCard = error.outcomeUnknown() ? std::optional(charge) : std::nullopt;
+            // Refused: it took nothing. Unknown: it stays under way until it is settled.
+            if (!error.outcomeUnknown())
+                m_cart.release(charge.sold);
+        }
+        throw;
+    }
     if (!self)
         co_return reply;
+    m_unsettledCard.reset();
     m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
     co_return reply;
 }
 
 QCoro::Task<> SalesDesk::settleCharged(CardCharge charge) {
+    m_unsettledCard.reset();
     m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
 }

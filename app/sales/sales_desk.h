@@ -42,11 +42,10 @@ public:
     Json checkoutPayload(std::optional<QString> clientSaleId,
                          std::optional<QString> rfidUid) const;
     QCoro::Task<Json> checkoutCash(bool forceOffline);
-    // A charge of the cart as it is now to that card, under a new key.
-    CardCharge cardCharge(QString rfidUid) const;
-    // The same charge again when the cart and the card are those of `earlier` (its outcome
-    // was unknown), else a new one.
-    CardCharge cardChargeAgain(const CardCharge& earlier) const;
+    // A charge of the cart as it is now to that card: under a new key, or under the key of the
+    // charge whose outcome is still unknown when it is that same cart to that same card (also
+    // from a sheet opened anew), so that the server books it once.
+    CardCharge cardCharge(QString rfidUid);
     QCoro::Task<Json> checkout(CardCharge charge);
     QCoro::Task<Json> checkout(QString rfidUid) { return checkout(cardCharge(std::move(rfidUid))); }
     // A charge whose outcome was unknown has been found booked: it ends as a sale the server
@@ -65,6 +64,9 @@ private:
     // The last cash sale that ended unsettled (refused other than with 422, or neither sent
     // nor queued): its items and discount, and its client sale id.
     std::optional<std::pair<Json, QString>> m_unsettledCash;
+    quint64 m_unsettledCashRevision = 0; // the cart's revision then
+    // The last card charge that went out without an answer, until it is settled.
+    std::optional<CardCharge> m_unsettledCard;
 
     ApiClient& m_api;
     Cart& m_cart;

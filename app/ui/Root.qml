@@ -25,6 +25,40 @@ Item {
         color: NelvoPosApp.background
     }
 
+    // Readings the scanner types while the stored session is restored (on a silent network that
+    // takes the request's time-out) are kept and handed to the sales screen once it is there;
+    // the setup screen has no use for them.
+    property var earlyReadings: []
+    property Item salesScreen: null
+    onPageChanged: {
+        if (root.page === "setup")
+            root.earlyReadings = []
+    }
+    function handOver(screen) {
+        root.salesScreen = screen
+        const readings = root.earlyReadings
+        root.earlyReadings = []
+        for (const reading of readings)
+            screen.controller.onBarcode(reading)
+    }
+    RfidCaptureField {
+        id: startupCapture
+        objectName: "startupCapture"
+        visible: root.page === "progress"
+        focus: visible
+        Accessible.name: "Okuyucu girişi"
+        onSubmitted: text => {
+            startupCapture.clear()
+            const reading = text.trim()
+            if (reading === "")
+                return
+            if (root.salesScreen)
+                root.salesScreen.controller.onBarcode(reading)
+            else
+                root.earlyReadings = root.earlyReadings.concat([reading])
+        }
+    }
+
     Loader {
         id: content
         anchors.fill: parent
@@ -40,8 +74,10 @@ Item {
         Item {
             SalesScope { id: sales }
             PosScreen {
+                id: salesScreen
                 anchors.fill: parent
                 posState: sales.state
+                Component.onCompleted: root.handOver(salesScreen)
             }
         }
     }

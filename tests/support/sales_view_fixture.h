@@ -31,6 +31,10 @@ struct ViewFixture : SalesBackend, WindowDriver {
                     find("posScreen")->property("controller").value<QObject*>()->property(
                         "prepared").toBool());
         QTRY_VERIFY(find("scanField") && find("scanField")->hasActiveFocus());
+        // The catalog the first show keeps in the background has come: a test that holds the
+        // server next holds only its own requests.
+        if (auth->online() && !down)
+            QTRY_VERIFY(!pos()->catalog().isEmpty());
     }
 
     // A button of the first cart line, once the list shows it.

@@ -117,13 +117,13 @@ void RfidCheckoutDialog::submit(const QString& text) {
 QCoro::Task<> RfidCheckoutDialog::charge(QString rfidUid) {
     if (!m_pos)
         co_return;
-    // A new reading of the cart: a new key.
     co_await send(m_pos->cardCharge(std::move(rfidUid)));
 }
 
 QCoro::Task<> RfidCheckoutDialog::send(PosState::CardCharge charge) {
     QPointer<RfidCheckoutDialog> self(this);
     m_errorMessage.clear();
+    releaseUnsettled(); // this charge takes its place
     m_charge = charge;
     std::function<QCoro::Task<Json>(PosState&)> sale = [charge](PosState& pos) {
         return pos.checkout(charge);
@@ -234,7 +234,8 @@ QCoro::Task<> RfidCheckoutDialog::settle() {
 void RfidCheckoutDialog::chargeAgain() {
     if (!canDecide() || !m_pos)
         return;
-    runDetached(send(m_pos->cardChargeAgain(*m_charge)));
+    // The same cart to the same card goes under the same key.
+    runDetached(send(m_pos->cardCharge(m_charge->rfidUid)));
 }
 
 void RfidCheckoutDialog::retry() {
@@ -246,7 +247,16 @@ void RfidCheckoutDialog::retry() {
     emit captureResetRequested();
 }
 
+void RfidCheckoutDialog::releaseUnsettled() {
+    // A charge of unknown outcome left without a decision takes nothing out of the cart (its
+    // key is kept for the next charge of that cart to that card).
+    if (m_charge && m_phase == Unknown && m_pos)
+        m_pos->releaseCharge(*m_charge);
+}
+
 void RfidCheckoutDialog::close() {
+    releaseUnsettled();
+    m_charge.reset();
     m_request.close();
 }
 

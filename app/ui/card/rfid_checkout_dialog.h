@@ -95,6 +95,7 @@ private:
     QCoro::Task<> checkCharge();
     QCoro::Task<> settle();
     void setPurchases(const Json& lookup);
+    void releaseUnsettled();
 
     QPointer<PosState> m_pos;
     Phase m_phase = Waiting;

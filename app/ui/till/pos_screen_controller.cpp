@@ -283,10 +283,17 @@ QCoro::Task<> PosScreenController::sellCash(bool offline) {
             auth->markOffline();
         // The cash is in the drawer and the sale did not go through: said until the cashier
         // closes it, never as a passing banner.
+        // A final refusal (422) booked nothing; any other may have been booked before the
+        // server failed, and the same cart confirmed again goes under the same sale id.
+        const QString outcome =
+            failure->statusCode() == 422
+                ? QStringLiteral(" Satış kaydedilmedi; sepet duruyor.")
+                : QStringLiteral(" Satışın kaydedilip kaydedilmediği belli değil. Sepeti "
+                                 "değiştirmeden yeniden onaylayın: aynı satış iki kez "
+                                 "kaydedilmez.");
         if (self)
             emit alertRequested(QStringLiteral("Nakit satış yapılamadı"),
-                                failure->message() +
-                                    QStringLiteral(" Satış kaydedilmedi; sepet duruyor."));
+                                failure->message() + outcome);
         co_return;
     }
 
