@@ -248,6 +248,62 @@ private slots:
             QCOMPARE(keys[1], keys[0]);
             QVERIFY(keys[2] != keys[0]);
         }
+        // Keys follow the cart: card A unknown, card B refused for good, card A again: A's key;
+        // after the cart was sold for cash, the same lines to A are a new charge.
+        {
+            CheckoutFixture f;
+            int charges = 0;
+            f.server.setHandler([&](const RecordedRequest& r) {
+                if (r.path == "/api/pos/checkout") {
+                    ++charges;
+                    if (r.body.contains("04D4E5F6"))
+                        return ScriptedReply::json(422, j("{'message':'Yetersiz bakiye.'}"));
+                    return ScriptedReply{0, {}, {}, 0, true};
+                }
+                if (r.path == "/api/pos/returns/lookup")
+                    return ScriptedReply::json(200, kDay);
+                if (r.path == "/api/pos/checkout/cash")
+                    return ScriptedReply::json(200, j("{'sale':{'id':1}}"));
+                return ScriptedReply::json(200, kEmptyLists);
+            });
+            const auto read = [&](const QString& card) {
+                RfidCheckoutDialog sheet;
+                sheet.setPosState(f.pos.get());
+                const int before = charges;
+                sheet.submit(card);
+                QTRY_VERIFY(charges == before + 1 && !sheet.processing());
+                sheet.close();
+            };
+            read(u"04A1B2C3"_qs);
+            read(u"04D4E5F6"_qs);
+            read(u"04A1B2C3"_qs);
+            await(f.pos->checkoutCash(false));
+            f.pos->addProduct(PosFixture::product(4, "Simit", 12.5));
+            read(u"04A1B2C3"_qs);
+            QList<QByteArray> keys;
+            for (const RecordedRequest& r : f.server.requests())
+                if (r.path == "/api/pos/checkout")
+                    keys.append(r.header("Idempotency-Key"));
+            QCOMPARE(keys.size(), 4);
+            QVERIFY(keys[1] != keys[0]);
+            QCOMPARE(keys[2], keys[0]);
+            QVERIFY(keys[3] != keys[0]);
+        }
+        // The sheet closed while its charge is out, and the outcome stays unknown: a scan made
+        // before the charge still ends (the line is this customer's; nothing was sold).
+        {
+            CheckoutFixture f;
+            f.route({{"/api/pos/checkout", ScriptedReply{0, {}, {}, 0, true}},
+                     {"/api/pos/barcode",
+                      ScriptedReply::json(200, j("{'id':9,'name':'Çay','price':5}"), 300)},
+                     {"/api/pos/favorites", ScriptedReply::json(200, kEmptyLists)}});
+            const auto scan = launch(f.pos->resolveSearch(u"8690000000011"_qs));
+            f.dialog.submit(u"04A1B2C3"_qs);
+            f.dialog.close();
+            QTRY_VERIFY(scan->done);
+            QVERIFY(*scan->value);
+            QCOMPARE(f.pos->itemCount(), 2);
+        }
         // Found done: the sold lines leave the cart and the sheet closes.
         {
             CheckoutFixture f;

@@ -59,6 +59,7 @@ void Cart::dec(qint64 productId) {
 
 void Cart::clear() {
     m_lastCut = ++m_step;
+    emit saleEnded(); // a scan waiting for a sale to end: the cart has moved on
     m_model->beginReset();
     m_lines.clear();
     m_model->endReset();

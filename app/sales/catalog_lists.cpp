@@ -345,7 +345,7 @@ QCoro::Task<std::optional<PosProduct>> CatalogLists::resolveSearch(QString text,
                 co_await loadCatalog();
             } catch (...) {
             }
-            if (!self)
+            if (!self || (watched && !requester))
                 co_return std::nullopt;
         }
     }

@@ -144,14 +144,23 @@ QCoro::Task<> SalesDesk::reloadAfterSale() {
 }
 
 SalesDesk::CardCharge SalesDesk::cardCharge(QString rfidUid) {
+    // A charge whose cart has since been emptied or sold is another customer's.
+    m_unsettledCards.removeIf(
+        [this](const CardCharge& earlier) { return m_cart.movedOnSince(earlier.sold.taken); });
     CardCharge charge;
     charge.body = checkoutPayload(std::nullopt, rfidUid);
     charge.rfidUid = std::move(rfidUid);
-    charge.idempotencyKey = m_unsettledCard && m_unsettledCard->body == charge.body
-                                ? m_unsettledCard->idempotencyKey
-                                : newUuidV4();
+    charge.idempotencyKey = newUuidV4();
+    for (const CardCharge& earlier : m_unsettledCards)
+        if (earlier.body == charge.body)
+            charge.idempotencyKey = earlier.idempotencyKey;
     charge.sold = m_cart.take();
     return charge;
+}
+
+void SalesDesk::forgetCharge(const QString& idempotencyKey) {
+    m_unsettledCards.removeIf(
+        [&](const CardCharge& earlier) { return earlier.idempotencyKey == idempotencyKey; });
 }
 
 QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
@@ -161,10 +170,13 @@ QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
         reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"), charge.body,
                                     charge.idempotencyKey);
     } catch (const ApiException& error) {
-        // Sent without an answer: the next charge of this cart to this card is this one.
-        // Refused: nothing was booked, and the next is a new charge.
         if (self) {
-            m_unsettledCard = error.outcomeUnknown() ? std::optional(charge) : std::nullopt;
+            // Booked or not is unknown (no answer, or a refusal the server may have made after
+            // booking): the next charge of this cart to this card goes under this key. A final
+            // refusal (422) booked nothing.
+            forgetCharge(charge.idempotencyKey);
+            if (error.outcomeUnknown() || error.statusCode() != 422)
+                m_unsettledCards.append(charge);
             // Refused: it took nothing. Unknown: it stays under way until it is settled.
             if (!error.outcomeUnknown())
                 m_cart.release(charge.sold);
@@ -173,14 +185,14 @@ QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
     }
     if (!self)
         co_return reply;
-    m_unsettledCard.reset();
+    forgetCharge(charge.idempotencyKey);
     m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
     co_return reply;
 }
 
 QCoro::Task<> SalesDesk::settleCharged(CardCharge charge) {
-    m_unsettledCard.reset();
+    forgetCharge(charge.idempotencyKey);
     m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
 }

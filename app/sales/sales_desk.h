@@ -65,8 +65,11 @@ private:
     // nor queued): its items and discount, and its client sale id.
     std::optional<std::pair<Json, QString>> m_unsettledCash;
     quint64 m_unsettledCashRevision = 0; // the cart's revision then
-    // The last card charge that went out without an answer, until it is settled.
-    std::optional<CardCharge> m_unsettledCard;
+    // Card charges that may have been booked (no answer, or a refusal other than 422), until
+    // they are settled or their cart has moved on: the same cart to the same card goes again
+    // under the same key.
+    QList<CardCharge> m_unsettledCards;
+    void forgetCharge(const QString& idempotencyKey);
 
     ApiClient& m_api;
     Cart& m_cart;

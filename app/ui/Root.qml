@@ -31,6 +31,7 @@ Item {
     property var earlyReadings: []
     property Item salesScreen: null
     onPageChanged: {
+        startupCapture.clear() // half a reading belongs to no page
         if (root.page === "setup")
             root.earlyReadings = []
     }

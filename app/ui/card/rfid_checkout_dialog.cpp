@@ -128,10 +128,17 @@ QCoro::Task<> RfidCheckoutDialog::send(PosState::CardCharge charge) {
     std::function<QCoro::Task<Json>(PosState&)> sale = [charge](PosState& pos) {
         return pos.checkout(charge);
     };
+    QPointer<PosState> pos = m_pos;
     auto sending = m_request.send<Json>(this, m_pos, std::move(sale));
     const auto outcome = co_await std::move(sending);
-    if (!outcome)
+    if (!outcome) {
+        // Not sent, or the sheet went meanwhile: nobody decides on this charge here, so it
+        // takes nothing out of the cart (done, it already has; its key stays with the sales
+        // state when its outcome is unknown).
+        if (pos)
+            pos->releaseCharge(charge);
         co_return;
+    }
     if (outcome->reply) {
         m_phase = Succeeded;
         const Json* sold = json::objectMember(*outcome->reply, "sale");
@@ -249,8 +256,9 @@ void RfidCheckoutDialog::retry() {
 
 void RfidCheckoutDialog::releaseUnsettled() {
     // A charge of unknown outcome left without a decision takes nothing out of the cart (its
-    // key is kept for the next charge of that cart to that card).
-    if (m_charge && m_phase == Unknown && m_pos)
+    // key is kept for the next charge of that cart to that card). One still under way is
+    // released by its own end.
+    if (m_charge && m_phase == Unknown && !processing() && m_pos)
         m_pos->releaseCharge(*m_charge);
 }
 
