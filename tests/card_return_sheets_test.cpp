@@ -32,6 +32,20 @@ struct CheckoutFixture : PosFixture {
         pos->addProduct(PosFixture::product(4, "Simit", 12.5));
         dialog.setPosState(pos.get());
     }
+    // Every charge goes out and gets no answer; the day is there to check against.
+    void leaveUnanswered() {
+        route({{"/api/pos/checkout", ScriptedReply{0, {}, {}, 0, true}},
+               {"/api/pos/returns/lookup", ScriptedReply::json(200, kDay)},
+               {"/api/pos/favorites", ScriptedReply::json(200, kEmptyLists)}});
+    }
+    // The Idempotency-Key of each card charge sent, in order.
+    QList<QByteArray> chargeKeys() const {
+        QList<QByteArray> keys;
+        for (const RecordedRequest& r : server.requests())
+            if (r.path == "/api/pos/checkout")
+                keys.append(r.header("Idempotency-Key"));
+        return keys;
+    }
     void answer(int status, const QByteArray& body, int delayMs = 0) {
         route({{"/api/pos/checkout", ScriptedReply::json(status, body, delayMs)},
                {"/api/pos/favorites", ScriptedReply::json(200, j("{'products':[],'categories':[]}"))}});
@@ -199,9 +213,7 @@ private slots:
         // Charged again: the same key while the cart is the same, a new one once it changed.
         {
             CheckoutFixture f;
-            f.route({{"/api/pos/checkout", ScriptedReply{0, {}, {}, 0, true}},
-                     {"/api/pos/returns/lookup", ScriptedReply::json(200, kDay)},
-                     {"/api/pos/favorites", ScriptedReply::json(200, kEmptyLists)}});
+            f.leaveUnanswered();
             f.dialog.submit(u"04A1B2C3"_qs);
             QTRY_VERIFY(f.dialog.canDecide());
             f.dialog.chargeAgain();
@@ -209,13 +221,11 @@ private slots:
             f.pos->addProduct(PosFixture::product(9, "Çay", 5));
             f.dialog.chargeAgain();
             QTRY_VERIFY(f.dialog.canDecide());
-            QList<QByteArray> keys;
+            const QList<QByteArray> keys = f.chargeKeys();
             QList<QByteArray> bodies;
             for (const RecordedRequest& r : f.server.requests())
-                if (r.path == "/api/pos/checkout") {
-                    keys.append(r.header("Idempotency-Key"));
+                if (r.path == "/api/pos/checkout")
                     bodies.append(r.body);
-                }
             QCOMPARE(keys.size(), 3);
             QCOMPARE(keys[0].size(), 36);
             QCOMPARE(keys[1], keys[0]);
@@ -226,9 +236,7 @@ private slots:
         // under the same key (the server books it once); another card is another charge.
         {
             CheckoutFixture f;
-            f.route({{"/api/pos/checkout", ScriptedReply{0, {}, {}, 0, true}},
-                     {"/api/pos/returns/lookup", ScriptedReply::json(200, kDay)},
-                     {"/api/pos/favorites", ScriptedReply::json(200, kEmptyLists)}});
+            f.leaveUnanswered();
             f.dialog.submit(u"04A1B2C3"_qs);
             QTRY_VERIFY(f.dialog.canDecide());
             f.dialog.close();
@@ -240,10 +248,7 @@ private slots:
             another.setPosState(f.pos.get());
             another.submit(u"04D4E5F6"_qs);
             QTRY_VERIFY(another.canDecide());
-            QList<QByteArray> keys;
-            for (const RecordedRequest& r : f.server.requests())
-                if (r.path == "/api/pos/checkout")
-                    keys.append(r.header("Idempotency-Key"));
+            const QList<QByteArray> keys = f.chargeKeys();
             QCOMPARE(keys.size(), 3);
             QCOMPARE(keys[1], keys[0]);
             QVERIFY(keys[2] != keys[0]);
@@ -280,10 +285,7 @@ private slots:
             await(f.pos->checkoutCash(false));
             f.pos->addProduct(PosFixture::product(4, "Simit", 12.5));
             read(u"04A1B2C3"_qs);
-            QList<QByteArray> keys;
-            for (const RecordedRequest& r : f.server.requests())
-                if (r.path == "/api/pos/checkout")
-                    keys.append(r.header("Idempotency-Key"));
+            const QList<QByteArray> keys = f.chargeKeys();
             QCOMPARE(keys.size(), 4);
             QVERIFY(keys[1] != keys[0]);
             QCOMPARE(keys[2], keys[0]);

@@ -38,7 +38,6 @@ public:
     // left the terminal, or one the backend itself refused, is not.
     bool outcomeUnknown() const;
     // The reply carried the backend's own error body (a message, a code or errors).
-    bool fromBackend() const { return m_fromBackend; }
     ApiException& markFromBackend() {
         m_fromBackend = true;
         return *this;
