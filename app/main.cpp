@@ -10,6 +10,7 @@
 #include "ui/kit/nelvo_pos_app.h"
 
 #include <QGuiApplication>
+#include <QNetworkProxyFactory>
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QTimer>
@@ -41,6 +42,9 @@ bool startTerminal(QQuickView* view, IniSettingsStore& settings) {
 extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view, int, const char* const*) {
     NelvoPosApp::applyApplicationLook();
     ApiClient::setLoopbackHttpAllowed(kAllowLoopbackHttp);
+    // A school's proxy as the system names it: the environment on Linux, the Internet
+    // settings on Windows.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     static ImageCacheFactory pictures;
     view->engine()->setNetworkAccessManagerFactory(&pictures);

@@ -3,7 +3,12 @@
 #include "test_http_server.h"
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace nelvo;
@@ -16,6 +21,8 @@ struct Failure {
     QString message;
     std::optional<int> status;
     std::optional<QString> code;
+    bool unreachable = false;
+    bool outcomeUnknown = false;
 };
 
 // Runs one call and answers either the decoded object or the exception's fields.
@@ -24,7 +31,8 @@ std::variant<Json, Failure> outcomeOf(Call call) {
     try {
         return await(call());
     } catch (const ApiException& e) {
-        return Failure{e.message(), e.statusCode(), e.code()};
+        return Failure{e.message(), e.statusCode(), e.code(), e.isServerUnreachable(),
+                       e.outcomeUnknown()};
     }
 }
 
@@ -450,5 +458,123 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ApiClientTest)
+
+class SecureConnectionTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_certs;
+
+    QString cert(const QString& name) const { return m_certs.filePath(name + u".pem"_qs); }
+
+private slots:
+    // A throwaway authority, trusted in this process as the system would trust it; the
+    // terminal's own checks stay as they are.
+    void initTestCase() {
+        QProcess make;
+        make.start(u"bash"_qs, {QStringLiteral(NELVO_MAKE_TEST_CERTS), m_certs.path(),
+                                u"localhost"_qs});
+        QVERIFY(make.waitForFinished(60000));
+        QCOMPARE(make.exitCode(), 0);
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        QVERIFY(config.addCaCertificates(cert(u"ca"_qs)));
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+
+    // A certificate the terminal cannot accept fails as no network does (a cash sale is
+    // queued, a card charge is known not to have gone out), and says why: the PC's clock for
+    // one outside its dates, the network's certificate for one not trusted. The handshake
+    // fails before the request: not even the token leaves.
+    void refusedCertificateIsNamed_data() {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("message");
+        const QString clock = ApiException::certificateDateMessage();
+        const QString trust = ApiException::certificateTrustMessage();
+        QTest::newRow("trusted, for this host") << "server" << "localhost" << QString();
+        QTest::newRow("expired") << "expired" << "localhost" << clock;
+        QTest::newRow("not valid yet") << "future" << "localhost" << clock;
+        QTest::newRow("for another host") << "otherhost" << "localhost" << trust;
+        QTest::newRow("host not in it") << "server" << "127.0.0.1" << trust;
+        QTest::newRow("unknown authority") << "stranger" << "localhost" << trust;
+    }
+    void refusedCertificateIsNamed() {
+        QFETCH(QString, certificate);
+        QFETCH(QString, host);
+        QFETCH(QString, message);
+        TestHttpServer server;
+        QVERIFY(server.useCertificate(cert(certificate), m_certs.filePath(u"server.key"_qs)));
+        QVERIFY(server.start());
+        server.setDefaultReply(ScriptedReply::json(200, R"({"user":{"id":1}})"));
+        ApiClient client(server.baseUrl(host));
+        client.setToken(u"secret-token"_qs);
+        const auto outcome = outcomeOf([&] { return client.get("/api/pos/me"); });
+        if (message.isEmpty()) {
+            QVERIFY(std::holds_alternative<Json>(outcome));
+            QCOMPARE(server.requests().size(), 1);
+            QCOMPARE(client.connectionProblem(), QString());
+            return;
+        }
+        QVERIFY(std::holds_alternative<Failure>(outcome));
+        const Failure& f = std::get<Failure>(outcome);
+        QCOMPARE(f.message, message);
+        QCOMPARE(f.code.value_or(QString()), u"network"_qs);
+        QVERIFY(!f.status);
+        QVERIFY(f.unreachable);
+        QVERIFY(!f.outcomeUnknown);
+        QCOMPARE(client.connectionProblem(), message);
+        QVERIFY(server.connectionCount() >= 1);
+        QCOMPARE(server.requests().size(), 0);
+
+        // A POST fails the same way and goes nowhere either.
+        const auto post = outcomeOf([&] { return client.post("/api/pos/checkout/cash", Json::object()); });
+        QVERIFY(std::holds_alternative<Failure>(post));
+        QVERIFY(!std::get<Failure>(post).outcomeUnknown);
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    // A proxy that asks for a password is named, whether the terminal was sent to it or it
+    // stands in the way unseen; the sale it stops is queued.
+    void proxyAskingForPasswordIsNamed_data() {
+        QTest::addColumn<bool>("viaProxy");
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("https through the proxy") << true << "https" << QByteArray("CONNECT");
+        QTest::newRow("a proxy in the way") << false << "http" << QByteArray("POST");
+    }
+    void proxyAskingForPasswordIsNamed() {
+        QFETCH(bool, viaProxy);
+        QFETCH(QString, scheme);
+        QFETCH(QByteArray, method);
+        TestHttpServer proxy;
+        QVERIFY(proxy.start());
+        proxy.setDefaultReply({407,
+                               {{"Proxy-Authenticate", "Basic realm=\"okul\""},
+                                {"Content-Type", "text/html"}},
+                               "<html>Kimlik doğrulama gerekli</html>",
+                               0,
+                               false});
+        const QString base = viaProxy ? scheme + u"://kantin.invalid:8443"_qs : proxy.baseUrl();
+        if (viaProxy)
+            QNetworkProxy::setApplicationProxy(
+                QNetworkProxy(QNetworkProxy::HttpProxy, u"127.0.0.1"_qs, proxy.serverPort()));
+        const auto restore = qScopeGuard(
+            [] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        ApiClient client(base);
+        const auto outcome = outcomeOf(
+            [&] { return client.post("/api/pos/checkout/cash", Json::object()); });
+        QVERIFY(std::holds_alternative<Failure>(outcome));
+        const Failure& f = std::get<Failure>(outcome);
+        QCOMPARE(f.message, ApiException::proxyPasswordMessage());
+        QVERIFY(f.unreachable);
+        QCOMPARE(client.connectionProblem(), ApiException::proxyPasswordMessage());
+        QVERIFY(!proxy.requests().isEmpty());
+        QCOMPARE(proxy.requests().first().method, method);
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ApiClientTest client;
+    SecureConnectionTest secure;
+    return QTest::qExec(&client, argc, argv) | QTest::qExec(&secure, argc, argv);
+}
 #include "api_client_test.moc"

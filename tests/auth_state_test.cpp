@@ -360,6 +360,34 @@ private slots:
                  QByteArray("Bearer new-token"));
     }
 
+    // Offline, the session says why when the connection does (here a proxy that wants a
+    // password), and stops saying it once the failure is another or the server answers.
+    void offlineSaysWhyWhenTheConnectionDoes() {
+        Fixture f;
+        f.credentials.setToken(QStringLiteral("tok"));
+        enum { Proxy, Down, Up } state = Proxy;
+        f.server.setHandler([&state](const RecordedRequest&) {
+            if (state == Proxy)
+                return ScriptedReply{407, {{"Proxy-Authenticate", "Basic realm=\"okul\""}},
+                                     "<html>407</html>", 0, false};
+            if (state == Down)
+                return ScriptedReply{200, {}, {}, 0, true};
+            return ScriptedReply::json(200, kUser);
+        });
+        f.start(100ms);
+        QTRY_VERIFY(!f.auth->loading());
+        QVERIFY(f.auth->offline());
+        QCOMPARE(f.auth->offlineReason(), ApiException::proxyPasswordMessage());
+        state = Down;
+        QTRY_COMPARE(f.auth->offlineReason(), QString());
+        QVERIFY(f.auth->offline());
+        state = Proxy;
+        QTRY_COMPARE(f.auth->offlineReason(), ApiException::proxyPasswordMessage());
+        state = Up;
+        QTRY_VERIFY(f.auth->online());
+        QCOMPARE(f.auth->offlineReason(), QString());
+    }
+
     void activateFailures_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
@@ -373,6 +401,8 @@ private slots:
             << 401 << QByteArray(j("{'message':'Kod süresi doldu.'}")) << false
             << u"Kod süresi doldu."_qs;
         QTest::newRow("no reply") << 200 << QByteArray() << true << network;
+        QTest::newRow("the network's proxy wants a password")
+            << 407 << QByteArray() << false << ApiException::proxyPasswordMessage();
         QTest::newRow("token missing")
             << 200 << QByteArray(j("{'user':{'id':1}}")) << false << network;
         QTest::newRow("token not text")

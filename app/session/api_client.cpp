@@ -4,6 +4,7 @@
 #include "core/json_text.h"
 #include "reply_deadline.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QStringDecoder>
 
 namespace nelvo {
@@ -123,6 +125,30 @@ private:
 
 std::atomic<bool> loopbackHttpAllowed{false};
 
+// Why the secure connection was refused, in words for the cashier: a certificate outside its
+// dates points at the PC's clock (checked first, as a clock years off also fails the other
+// checks), one not trusted or not for this host at a proxy that inspects the traffic.
+std::optional<QString> connectionRefusal(QNetworkReply::NetworkError failure,
+                                         const QList<QSslError>& errors) {
+    if (errors.isEmpty() && failure != QNetworkReply::SslHandshakeFailedError)
+        return std::nullopt;
+    const auto any = [&](std::initializer_list<QSslError::SslError> kinds) {
+        return std::any_of(errors.begin(), errors.end(), [&](const QSslError& error) {
+            return std::find(kinds.begin(), kinds.end(), error.error()) != kinds.end();
+        });
+    };
+    if (any({QSslError::CertificateNotYetValid, QSslError::CertificateExpired,
+             QSslError::InvalidNotBeforeField, QSslError::InvalidNotAfterField}))
+        return ApiException::certificateDateMessage();
+    if (any({QSslError::SelfSignedCertificate, QSslError::SelfSignedCertificateInChain,
+             QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToGetIssuerCertificate,
+             QSslError::UnableToVerifyFirstCertificate, QSslError::CertificateUntrusted,
+             QSslError::CertificateRejected, QSslError::HostNameMismatch,
+             QSslError::InvalidCaCertificate, QSslError::CertificateSignatureFailed}))
+        return ApiException::certificateTrustMessage();
+    return std::nullopt;
+}
+
 } // namespace
 
 bool ApiClient::mayCarryToken(const QUrl& url) {
@@ -191,9 +217,13 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
     if (status >= 200 && status <= 299)
         return body;
 
-    ApiException error(errorMessage(body, status), status, json::anyText(body, "code"));
-    if (json::present(body, "message") || json::present(body, "code") ||
-        json::present(body, "errors"))
+    const bool fromBackend = json::present(body, "message") || json::present(body, "code") ||
+                             json::present(body, "errors");
+    // A 407 that is not the backend's own is the network's proxy asking for a password.
+    ApiException error(status == 407 && !fromBackend ? ApiException::proxyPasswordMessage()
+                                                     : errorMessage(body, status),
+                       status, json::anyText(body, "code"));
+    if (fromBackend)
         error.markFromBackend();
     if (error.isSessionLock() && onSessionLock)
         onSessionLock(error);
@@ -211,6 +241,7 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
             if (*live == sent)
                 handler(error);
         };
+    const std::shared_ptr<QString> problem = m_connectionProblem;
     try {
         const QUrl url = uri(path);
         if (!url.isValid())
@@ -264,9 +295,16 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
                              if (bytesSent > 0)
                                  *sent = true;
                          });
+        // What the secure connection held against the server's certificate, if anything.
+        auto certificateErrors = std::make_shared<QList<QSslError>>();
+        QObject::connect(reply, &QNetworkReply::sslErrors, manager,
+                         [certificateErrors](const QList<QSslError>& errors) {
+                             *certificateErrors += errors;
+                         });
         ReplyDeadline deadline(reply, timeout);
         co_await qCoro(&deadline, &ReplyDeadline::settled);
         if (deadline.timedOut()) {
+            problem->clear();
             // Ended, not left to finish: a connection the far end closes later must not
             // take the request out again.
             reply->abort();
@@ -276,14 +314,32 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QByteArray contentType = reply->rawHeader("Content-Type");
         const QByteArray bytes = reply->readAll();
+        const QNetworkReply::NetworkError failure = reply->error();
         manager->deleteLater();
-        if (!status.isValid())
+        problem->clear();
+        if (!status.isValid()) {
+            if (failure == QNetworkReply::ProxyAuthenticationRequiredError) {
+                *problem = ApiException::proxyPasswordMessage();
+                throw ApiException::network(*problem);
+            }
+            if (const auto why = connectionRefusal(failure, *certificateErrors)) {
+                *problem = *why;
+                throw ApiException::network(*why);
+            }
             throw *sent ? ApiException::noAnswer() : ApiException::network();
+        }
         try {
             co_return decode(status.toInt(), contentType, bytes, onSessionLock);
-        } catch (const ApiException&) {
+        } catch (const ApiException& error) {
+            if (error.statusCode() == 407 && error.isServerUnreachable())
+                *problem = ApiException::proxyPasswordMessage();
             throw;
         } catch (...) {
+            // A proxy's own page: the request went no further.
+            if (status.toInt() == 407) {
+                *problem = ApiException::proxyPasswordMessage();
+                throw ApiException(*problem, 407);
+            }
             // A reply that is not the backend's JSON: something answered, the backend may not.
             throw ApiException::noAnswer();
         }

@@ -13,6 +13,10 @@ ApiException ApiException::network() {
     return ApiException(networkMessage(), std::nullopt, QStringLiteral("network"));
 }
 
+ApiException ApiException::network(QString message) {
+    return ApiException(std::move(message), std::nullopt, QStringLiteral("network"));
+}
+
 ApiException ApiException::noAnswer() {
     ApiException error = network();
     error.m_sent = true;
@@ -22,6 +26,27 @@ ApiException ApiException::noAnswer() {
 const QString& ApiException::networkMessage() {
     static const QString text =
         QStringLiteral("Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin.");
+    return text;
+}
+
+const QString& ApiException::certificateDateMessage() {
+    static const QString text = QStringLiteral(
+        "Güvenli bağlantı kurulamadı: sunucunun sertifikası bu bilgisayarın tarihine göre "
+        "geçerli değil. Bilgisayarın tarih ve saatini kontrol edin.");
+    return text;
+}
+
+const QString& ApiException::certificateTrustMessage() {
+    static const QString text = QStringLiteral(
+        "Güvenli bağlantı kurulamadı: sunucunun sertifikasına güvenilmiyor. Okul ağının "
+        "güvenlik sertifikası bu bilgisayarda kurulu olmayabilir; ağ yöneticisine başvurun.");
+    return text;
+}
+
+const QString& ApiException::proxyPasswordMessage() {
+    static const QString text = QStringLiteral(
+        "Ağın proxy sunucusu kullanıcı adı ve parola istiyor. Proxy ayarları için ağ "
+        "yöneticisine başvurun.");
     return text;
 }
 

@@ -17,9 +17,17 @@ public:
 
     // The failure without a usable reply: code "network", no status, the fixed message.
     static ApiException network();
+    // As network(), with a message that names why the connection failed.
+    static ApiException network(QString message);
     // As network(), for a request that had gone out: the server may have done it.
     static ApiException noAnswer();
     static const QString& networkMessage();
+    // Why a connection could not be made, when that is more than "no network": the secure
+    // connection refused the server's certificate for its dates (the PC's clock) or for
+    // whom it trusts (an inspecting proxy), or the network's proxy asked for a password.
+    static const QString& certificateDateMessage();
+    static const QString& certificateTrustMessage();
+    static const QString& proxyPasswordMessage();
 
     const QString& message() const { return m_message; }
     std::optional<int> statusCode() const { return m_statusCode; }

@@ -136,6 +136,7 @@ void AuthState::offlineFallback() {
     // replaces this stand-in with the real user.
     m_offline = true;
     m_online = false;
+    m_offlineReason = m_client.connectionProblem();
     const auto stored = m_settings.value(QString::fromLatin1(kSettingCanteenName));
     UserSession standIn;
     standIn.id = 0;
@@ -235,7 +236,7 @@ QCoro::Task<> AuthState::checkSession() {
     } catch (const ApiException& error) {
         if (stale() || error.isSessionLock())
             co_return;
-        if (error.isNetworkError() || error.statusCode().value_or(0) >= 500)
+        if (error.isServerUnreachable() || error.statusCode().value_or(0) >= 500)
             markOffline();
         co_return;
     } catch (...) {
@@ -247,6 +248,7 @@ QCoro::Task<> AuthState::checkSession() {
         !m_online || m_offline || !m_user || m_user->id != fresh.id || m_user->name != fresh.name;
     m_user = fresh;
     m_offline = false;
+    m_offlineReason.clear();
     m_online = true;
     if (notify)
         emit changed();
@@ -259,12 +261,15 @@ void AuthState::markOnline() {
         return;
     m_online = true;
     m_offline = false;
+    m_offlineReason.clear();
     emit changed();
 }
 
 void AuthState::markOffline() {
-    if (m_offline && !m_online)
+    const QString reason = m_client.connectionProblem();
+    if (m_offline && !m_online && reason == m_offlineReason)
         return;
+    m_offlineReason = reason;
     m_offline = true;
     m_online = false;
     emit changed();

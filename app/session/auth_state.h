@@ -36,6 +36,9 @@ class AuthState : public QObject {
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(bool offline READ offline NOTIFY changed)
+    // While offline: why the server cannot be reached, when the connection says more than
+    // "no network" (a certificate refused, a proxy's password); empty otherwise.
+    Q_PROPERTY(QString offlineReason READ offlineReason NOTIFY changed)
     Q_PROPERTY(bool locked READ locked NOTIFY changed)
     Q_PROPERTY(QString lockMessage READ lockMessageText NOTIFY changed)
 
@@ -72,6 +75,7 @@ public:
     const std::optional<QString>& error() const { return m_error; }
     bool online() const { return m_online; }
     bool offline() const { return m_offline; }
+    const QString& offlineReason() const { return m_offlineReason; }
     const std::optional<QString>& lockMessage() const { return m_lockMessage; }
     bool lockDialogShown() const { return m_lockDialogShown; }
     bool heartbeatRunning() const { return m_heartbeat != nullptr; }
@@ -123,6 +127,7 @@ private:
     bool m_loading = true;
     std::optional<QString> m_error;
     bool m_offline = false;
+    QString m_offlineReason;
     bool m_online = true;
     std::optional<QString> m_lockMessage;
     bool m_lockDialogShown = false;

@@ -47,7 +47,7 @@ Item {
                     icon: "error"
                     tint: NelvoPosApp.error
                 }
-                Label {
+                PlainLabel {
                     objectName: "problemTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -59,7 +59,7 @@ Item {
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
-                Label {
+                PlainLabel {
                     objectName: "problemMessage"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter

@@ -106,15 +106,26 @@ TestHttpServer::TestHttpServer(Mode mode, QObject* parent)
         m_key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
 }
 
+bool TestHttpServer::useCertificate(const QString& certificatePath, const QString& keyPath) {
+    QFile certFile(certificatePath);
+    QFile keyFile(keyPath);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return false;
+    m_mode = Mode::Https;
+    m_certificate = QSslCertificate(certFile.readAll(), QSsl::Pem);
+    m_key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+    return !m_certificate.isNull() && !m_key.isNull();
+}
+
 bool TestHttpServer::start() {
     if (m_mode == Mode::Https && (m_certificate.isNull() || m_key.isNull()))
         return false;
     return listen(QHostAddress::LocalHost, 0);
 }
 
-QString TestHttpServer::baseUrl() const {
+QString TestHttpServer::baseUrl(const QString& host) const {
     const char* scheme = m_mode == Mode::Https ? "https" : "http";
-    return QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(scheme)).arg(serverPort());
+    return QStringLiteral("%1://%2:%3").arg(QLatin1String(scheme), host).arg(serverPort());
 }
 
 bool TestHttpServer::waitForRequests(int count, int timeoutMs) {
@@ -122,6 +133,7 @@ bool TestHttpServer::waitForRequests(int count, int timeoutMs) {
 }
 
 void TestHttpServer::incomingConnection(qintptr descriptor) {
+    ++m_connections;
     if (m_mode == Mode::Https) {
         auto* socket = new QSslSocket(this);
         if (!socket->setSocketDescriptor(descriptor)) {

@@ -49,9 +49,15 @@ public:
     // Https makes a throwaway self-signed certificate for 127.0.0.1 (needs the openssl tool).
     explicit TestHttpServer(Mode mode = Mode::Http, QObject* parent = nullptr);
 
+    // Serves HTTPS with this certificate (PEM files) instead of the self-signed one.
+    bool useCertificate(const QString& certificatePath, const QString& keyPath);
+
     // Listens on a free port; false when that fails.
     bool start();
-    QString baseUrl() const;
+    // The address, with `host` in place of 127.0.0.1 (a name that resolves to it).
+    QString baseUrl(const QString& host = QStringLiteral("127.0.0.1")) const;
+    // Connections accepted so far, whatever came of them.
+    int connectionCount() const { return m_connections; }
 
     void enqueue(ScriptedReply reply) { m_script.append(std::move(reply)); }
     void setDefaultReply(ScriptedReply reply) { m_default = std::move(reply); }
@@ -94,6 +100,7 @@ private:
     QList<RecordedRequest> m_requests;
     bool m_holding = false;
     int m_closed = 0;
+    int m_connections = 0;
     QList<std::function<void()>> m_held;
 };
 

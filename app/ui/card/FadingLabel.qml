@@ -29,7 +29,7 @@ Item {
         (showingFront ? front : back).text = fading.text
     }
 
-    Label {
+    PlainLabel {
         id: front
         objectName: "fadingText"
         width: parent.width
@@ -37,14 +37,13 @@ Item {
         visible: opacity > 0
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
-        textFormat: Text.PlainText // may carry the server's words
         color: fading.color
         font.pixelSize: fading.pixelSize
         font.bold: fading.bold
         Behavior on opacity { NumberAnimation { duration: 250 } }
         Accessible.ignored: true
     }
-    Label {
+    PlainLabel {
         id: back
         objectName: "fadingText"
         width: parent.width
@@ -52,7 +51,6 @@ Item {
         visible: opacity > 0
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
-        textFormat: Text.PlainText // may carry the server's words
         color: fading.color
         font.pixelSize: fading.pixelSize
         font.bold: fading.bold

@@ -80,7 +80,7 @@ PosDialogCard {
                     radius: NelvoPosApp.radiusDot
                     color: dialog.processing ? NelvoPosApp.busy : NelvoPosApp.success
                 }
-                Label {
+                PlainLabel {
                     objectName: "readerStatus"
                     text: dialog.statusText
                     font.pixelSize: NelvoPosApp.typeBody
@@ -161,26 +161,24 @@ PosDialogCard {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: purchase.modelData.name
-                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: NelvoPosApp.typeBody
                             font.bold: true
                             color: NelvoPosApp.onSurface
                             Accessible.ignored: true
                         }
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: purchase.modelData.detail
-                            textFormat: Text.PlainText
                             font.pixelSize: NelvoPosApp.typeFootnote
                             color: NelvoPosApp.onSurfaceVariant
                             Accessible.ignored: true
                         }
                     }
-                    Label {
+                    PlainLabel {
                         visible: purchase.inCart
                         text: "Sepette"
                         font.pixelSize: NelvoPosApp.typeFootnote

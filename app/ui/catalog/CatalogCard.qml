@@ -43,7 +43,7 @@ Rectangle {
         anchors.margins: NelvoPosApp.spaceLarge
         spacing: NelvoPosApp.spaceSmall
 
-        Label {
+        PlainLabel {
             objectName: "catalogName"
             Layout.fillWidth: true
             text: card.name
@@ -56,7 +56,7 @@ Rectangle {
             Accessible.ignored: true
         }
         Item { Layout.fillHeight: true }
-        Label {
+        PlainLabel {
             objectName: "catalogPrice"
             text: card.priceText
             font.pixelSize: NelvoPosApp.typeTitleSmall

@@ -114,7 +114,7 @@ Popup {
                 Layout.fillWidth: true
                 Layout.leftMargin: NelvoPosApp.spaceSection
                 Layout.rightMargin: NelvoPosApp.spaceGap
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: "Ürün Listesi"
                     font.pixelSize: NelvoPosApp.typeHeadline
@@ -247,7 +247,7 @@ Popup {
 
                 // A search or a category that keeps nothing says so; an empty catalog stays an
                 // empty grid.
-                Label {
+                PlainLabel {
                     objectName: "catalogNoMatch"
                     anchors.centerIn: parent
                     width: parent.width - 24

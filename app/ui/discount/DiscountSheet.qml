@@ -31,7 +31,7 @@ PosDialogCard {
         width: parent.width
         spacing: NelvoPosApp.spaceLarge
 
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: "İndirim uygula"
             horizontalAlignment: Text.AlignHCenter
@@ -40,14 +40,14 @@ PosDialogCard {
             color: NelvoPosApp.onPrimaryContainer
             Accessible.role: Accessible.Heading
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: "Sepet toplamına yüzde veya tutar indirimi ekleyin."
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: NelvoPosApp.onSurfaceVariant
         }
-        Label {
+        PlainLabel {
             objectName: "discountSubtotal"
             Layout.fillWidth: true
             text: "Ara toplam: " + Format.money(card.posState ? card.posState.subtotal : 0)
@@ -68,7 +68,7 @@ PosDialogCard {
             border.color: NelvoPosApp.tint(NelvoPosApp.error, 0.3)
             Accessible.role: Accessible.AlertMessage
             Accessible.name: dialog.valueError
-            Label {
+            PlainLabel {
                 id: errorText
                 objectName: "discountErrorText"
                 anchors.fill: parent
@@ -102,7 +102,7 @@ PosDialogCard {
             }
         }
 
-        Label {
+        PlainLabel {
             objectName: "valueLabel"
             text: dialog.type === Discount.Percent ? "İndirim yüzdesi" : "İndirim tutarı (₺)"
             font.weight: Font.DemiBold
@@ -145,7 +145,7 @@ PosDialogCard {
             onAccepted: card.apply()
         }
 
-        Label {
+        PlainLabel {
             text: "Not (isteğe bağlı)"
             font.weight: Font.DemiBold
         }

@@ -26,7 +26,7 @@ AbstractButton {
         border.color: NelvoPosApp.outline
         Behavior on color { ColorAnimation { duration: 200 } }
     }
-    contentItem: Label {
+    contentItem: PlainLabel {
         text: tab.label
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

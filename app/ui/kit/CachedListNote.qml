@@ -13,7 +13,7 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: note.text
 
-    Label {
+    PlainLabel {
         id: note
         anchors.fill: parent
         anchors.margins: NelvoPosApp.spaceGap

@@ -28,7 +28,7 @@ AbstractButton {
         border.width: chip.selected ? 0 : 1
         border.color: chip.selected ? NelvoPosApp.primary : NelvoPosApp.outline
     }
-    contentItem: Label {
+    contentItem: PlainLabel {
         id: label
         text: chip.text
         horizontalAlignment: Text.AlignHCenter

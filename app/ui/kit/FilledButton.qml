@@ -22,7 +22,7 @@ Button {
     implicitWidth: Math.max(NelvoPosApp.minTouchSize, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(NelvoPosApp.minTouchSize, implicitContentHeight + topPadding + bottomPadding)
 
-    contentItem: Label {
+    contentItem: PlainLabel {
         text: button.text
         font: button.font
         color: button.enabled ? NelvoPosApp.onPrimary : NelvoPosApp.disabledText

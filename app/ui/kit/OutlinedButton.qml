@@ -16,6 +16,14 @@ Button {
     implicitWidth: Math.max(NelvoPosApp.minTouchSize, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(NelvoPosApp.minTouchSize, implicitContentHeight + topPadding + bottomPadding)
     Material.foreground: NelvoPosApp.primary
+    contentItem: PlainLabel {
+        text: button.text
+        font: button.font
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: button.enabled ? button.Material.foreground : button.Material.hintTextColor
+    }
     background: Rectangle {
         radius: NelvoPosApp.radiusButtonSmall
         color: button.down ? NelvoPosApp.primaryPressed : "transparent"

@@ -39,7 +39,7 @@ AbstractButton {
     contentItem: ColumnLayout {
         spacing: 0
         Item { Layout.fillHeight: true }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: button.text
             horizontalAlignment: Text.AlignHCenter
@@ -49,7 +49,7 @@ AbstractButton {
             elide: Text.ElideRight
             Accessible.ignored: true
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: button.subtitle
             horizontalAlignment: Text.AlignHCenter

@@ -20,7 +20,7 @@ PosDialogCard {
             icon: "error"
             tint: NelvoPosApp.error
         }
-        Label {
+        PlainLabel {
             objectName: "alertTitle"
             Layout.fillWidth: true
             text: card.title
@@ -29,11 +29,10 @@ PosDialogCard {
             font.pixelSize: NelvoPosApp.typeHeadlineSmall
             font.bold: true
         }
-        Label {
+        PlainLabel {
             objectName: "alertMessage"
             Layout.fillWidth: true
             text: card.message
-            textFormat: Text.PlainText // may carry the server's words
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: NelvoPosApp.onSurfaceVariant

@@ -23,7 +23,7 @@ PosDialogCard {
             icon: card.destructive ? "delete" : "help"
             tint: card.destructive ? NelvoPosApp.error : NelvoPosApp.primary
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: card.title
             horizontalAlignment: Text.AlignHCenter
@@ -31,7 +31,7 @@ PosDialogCard {
             font.pixelSize: NelvoPosApp.typeHeadlineSmall
             font.bold: true
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: card.message
             horizontalAlignment: Text.AlignHCenter

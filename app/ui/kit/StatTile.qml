@@ -22,14 +22,14 @@ Rectangle {
         id: column
         anchors.centerIn: parent
         spacing: NelvoPosApp.spaceTight
-        Label {
+        PlainLabel {
             Layout.alignment: Qt.AlignHCenter
             text: tile.label
             color: NelvoPosApp.onSurfaceVariant
             font.pixelSize: NelvoPosApp.typeFootnote
             Accessible.ignored: true
         }
-        Label {
+        PlainLabel {
             id: valueLabel
             objectName: "statValue"
             Layout.alignment: Qt.AlignHCenter

@@ -59,7 +59,7 @@ AbstractButton {
                 size: 18
                 color: pill.ink
             }
-            Label {
+            PlainLabel {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.shortForm ? pill.shortText : pill.text

@@ -62,13 +62,13 @@ PosDialogCard {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: NelvoPosApp.spaceGap
-                Label {
+                PlainLabel {
                     text: row.modelData.time
                     color: NelvoPosApp.onSurface
                     font.pixelSize: NelvoPosApp.typeBodyLarge
                     Accessible.ignored: true
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: row.modelData.itemCount + " ürün"
                     color: NelvoPosApp.onSurfaceVariant
@@ -76,7 +76,7 @@ PosDialogCard {
                     elide: Text.ElideRight
                     Accessible.ignored: true
                 }
-                Label {
+                PlainLabel {
                     text: row.modelData.total
                     color: NelvoPosApp.onSurface
                     font.pixelSize: NelvoPosApp.typeSubtitle
@@ -84,12 +84,11 @@ PosDialogCard {
                     Accessible.ignored: true
                 }
             }
-            Label {
+            PlainLabel {
                 objectName: "saleNote"
                 visible: text !== ""
                 Layout.fillWidth: true
                 text: row.note
-                textFormat: Text.PlainText // the server's words
                 wrapMode: Text.Wrap
                 color: NelvoPosApp.error
                 font.pixelSize: NelvoPosApp.typeBody
@@ -103,7 +102,7 @@ PosDialogCard {
         width: parent.width
         spacing: NelvoPosApp.spaceLarge
 
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: "Bekleyen satışlar"
             horizontalAlignment: Text.AlignHCenter
@@ -113,7 +112,7 @@ PosDialogCard {
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
-        Label {
+        PlainLabel {
             objectName: "pendingError"
             visible: sheet.error !== ""
             Layout.fillWidth: true
@@ -126,7 +125,7 @@ PosDialogCard {
             Accessible.name: text
         }
 
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: "Gönderilmeyi bekleyen (" + sheet.queued.length + ")"
             font.pixelSize: NelvoPosApp.typeSubtitle
@@ -135,7 +134,7 @@ PosDialogCard {
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             visible: sheet.queued.length === 0
             text: "Bekleyen satış yok. Nakit satışlar bağlantı gelince sırayla gönderilir."
@@ -155,7 +154,7 @@ PosDialogCard {
             delegate: SaleRow {}
         }
 
-        Label {
+        PlainLabel {
             visible: sheet.refused.length > 0
             Layout.fillWidth: true
             Layout.topMargin: NelvoPosApp.spaceXSmall
@@ -166,7 +165,7 @@ PosDialogCard {
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
-        Label {
+        PlainLabel {
             visible: sheet.refused.length > 0
             Layout.fillWidth: true
             text: "Bu satışlar bir daha gönderilmez; tutarları kasadadır."

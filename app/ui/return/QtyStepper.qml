@@ -26,7 +26,7 @@ RowLayout {
         opacity: enabled ? 1 : 0.4
         onClicked: stepper.minus()
     }
-    Label {
+    PlainLabel {
         objectName: "qtyValue"
         Layout.preferredWidth: 28
         horizontalAlignment: Text.AlignHCenter

@@ -66,14 +66,14 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: NelvoPosApp.spaceTight
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: tile.productName
                 font.pixelSize: NelvoPosApp.typeBodyLarge
                 font.bold: true
                 elide: Text.ElideRight
             }
-            Label {
+            PlainLabel {
                 objectName: "lineDetail"
                 Layout.fillWidth: true
                 text: tile.detail

@@ -52,7 +52,7 @@ PosDialogCard {
             size: dialog.phase === ReturnDialog.Returned ? 148 : 168
             pulseState: dialog.phase === ReturnDialog.Returned ? RfidPulseCanvas.Success : dialog.pulseState
         }
-        Label {
+        PlainLabel {
             objectName: "returnTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -62,7 +62,7 @@ PosDialogCard {
             text: dialog.phase === ReturnDialog.Returned ? "İade Kaydedildi"
                   : dialog.processing ? "Kart okunuyor…" : "İade için Kart Okutun"
         }
-        Label {
+        PlainLabel {
             objectName: "returnSubtitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -153,7 +153,7 @@ PosDialogCard {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Label {
+                PlainLabel {
                     objectName: "returnStudent"
                     Layout.fillWidth: true
                     text: dialog.studentName
@@ -162,7 +162,7 @@ PosDialogCard {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
-                Label {
+                PlainLabel {
                     objectName: "returnClassLine"
                     Layout.fillWidth: true
                     text: dialog.classLine
@@ -214,9 +214,9 @@ PosDialogCard {
                     border.color: NelvoPosApp.primary
                     Rectangle { x: 12; y: 5; width: 6; height: 5; radius: NelvoPosApp.radiusMark; color: NelvoPosApp.primary }
                 }
-                Label { text: "Güncel bakiye"; font.pixelSize: NelvoPosApp.typeBody }
+                PlainLabel { text: "Güncel bakiye"; font.pixelSize: NelvoPosApp.typeBody }
                 Item { Layout.fillWidth: true }
-                Label {
+                PlainLabel {
                     objectName: "returnBalance"
                     text: dialog.balanceText
                     font.pixelSize: NelvoPosApp.typeSubtitle
@@ -232,9 +232,9 @@ PosDialogCard {
             Layout.rightMargin: NelvoPosApp.spaceWide
             Layout.topMargin: NelvoPosApp.spaceXLarge
             Layout.bottomMargin: NelvoPosApp.spaceGap
-            Label { text: "Bugünkü ürünler"; font.bold: true; font.pixelSize: NelvoPosApp.typeBody }
+            PlainLabel { text: "Bugünkü ürünler"; font.bold: true; font.pixelSize: NelvoPosApp.typeBody }
             Item { Layout.fillWidth: true }
-            Label { text: "İade edilecekleri seçin"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: NelvoPosApp.typeFootnote }
+            PlainLabel { text: "İade edilecekleri seçin"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: NelvoPosApp.typeFootnote }
         }
 
         ListView {
@@ -269,14 +269,14 @@ PosDialogCard {
             color: "transparent"
             border.width: 1
             border.color: NelvoPosApp.listEdge
-            Label {
+            PlainLabel {
                 anchors.centerIn: parent
                 text: "Bugün iade edilebilir ürün yok."
                 color: NelvoPosApp.onSurfaceVariant
             }
         }
 
-        Label {
+        PlainLabel {
             objectName: "returnError"
             visible: dialog.errorMessage !== ""
             Layout.fillWidth: true
@@ -296,8 +296,8 @@ PosDialogCard {
             spacing: NelvoPosApp.spaceLarge
             ColumnLayout {
                 spacing: 0
-                Label { text: "İade tutarı"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: NelvoPosApp.typeFootnote }
-                Label {
+                PlainLabel { text: "İade tutarı"; color: NelvoPosApp.onSurfaceVariant; font.pixelSize: NelvoPosApp.typeFootnote }
+                PlainLabel {
                     objectName: "returnTotal"
                     text: Format.money(dialog.selectedTotal)
                     font.pixelSize: NelvoPosApp.typeHeadlineLarge

@@ -49,8 +49,8 @@ PosDialogCard {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: NelvoPosApp.spaceTight
-                        Label { text: "Kantin başvuru formu"; font.pixelSize: NelvoPosApp.typeHeadline; font.bold: true }
-                        Label { text: "Okul yöneticisi veya kantin yetkilisi için."; color: NelvoPosApp.onSurfaceVariant }
+                        PlainLabel { text: "Kantin başvuru formu"; font.pixelSize: NelvoPosApp.typeHeadline; font.bold: true }
+                        PlainLabel { text: "Okul yöneticisi veya kantin yetkilisi için."; color: NelvoPosApp.onSurfaceVariant }
                     }
                     ToolButton {
                         objectName: "closeForm"
@@ -110,7 +110,7 @@ PosDialogCard {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         spacing: NelvoPosApp.spaceXSmall
-                        Label { text: "Telefon *"; font.pixelSize: NelvoPosApp.typeFootnote; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
+                        PlainLabel { text: "Telefon *"; font.pixelSize: NelvoPosApp.typeFootnote; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
                         Rectangle {
                             Layout.fillWidth: true
                             Layout.preferredHeight: 48
@@ -123,7 +123,7 @@ PosDialogCard {
                                 anchors.leftMargin: NelvoPosApp.spaceLarge
                                 anchors.rightMargin: NelvoPosApp.spaceLarge
                                 spacing: NelvoPosApp.spaceMedium
-                                Label {
+                                PlainLabel {
                                     Layout.fillHeight: true
                                     verticalAlignment: Text.AlignVCenter
                                     text: "+90"
@@ -161,7 +161,7 @@ PosDialogCard {
                                 }
                             }
                         }
-                        Label {
+                        PlainLabel {
                             objectName: "phoneError"
                             visible: (form.fieldErrors.phone || "") !== ""
                             text: form.fieldErrors.phone || ""
@@ -219,7 +219,7 @@ PosDialogCard {
                     lines: 3
                     onEdited: form.message = text
                 }
-                Label {
+                PlainLabel {
                     objectName: "formError"
                     Layout.fillWidth: true
                     visible: form.error !== ""
@@ -257,8 +257,8 @@ PosDialogCard {
                     icon: "check"
                     tint: NelvoPosApp.primary
                 }
-                Label { Layout.alignment: Qt.AlignHCenter; text: "Başvurunuz alındı"; font.pixelSize: NelvoPosApp.typeHeadline; font.bold: true }
-                Label {
+                PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Başvurunuz alındı"; font.pixelSize: NelvoPosApp.typeHeadline; font.bold: true }
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap

@@ -18,7 +18,7 @@ ColumnLayout {
     signal edited()
 
     spacing: NelvoPosApp.spaceXSmall
-    Label {
+    PlainLabel {
         text: field.label
         font.pixelSize: NelvoPosApp.typeFootnote
         font.weight: Font.DemiBold
@@ -64,7 +64,7 @@ ColumnLayout {
             field.edited()
         }
     }
-    Label {
+    PlainLabel {
         visible: field.problem !== ""
         text: field.problem
         color: NelvoPosApp.error

@@ -13,7 +13,7 @@ ColumnLayout {
         Layout.preferredWidth: 140 * Math.max(1, implicitWidth / Math.max(1, implicitHeight))
         Layout.alignment: Qt.AlignLeft
     }
-    Label {
+    PlainLabel {
         Layout.fillWidth: true
         text: "Okul kantin\ndokunmatik POS"
         font.pixelSize: NelvoPosApp.typeHero
@@ -22,7 +22,7 @@ ColumnLayout {
         color: NelvoPosApp.onPrimaryContainer
         wrapMode: Text.WordWrap
     }
-    Label {
+    PlainLabel {
         Layout.fillWidth: true
         text: "Size verilen 6 haneli kodu bir kez girmeniz yeterli.\nCihaz tanımlandıktan sonra satış ekranı açılır; kod tekrar istenmez."
         font.pixelSize: NelvoPosApp.typeSubtitle

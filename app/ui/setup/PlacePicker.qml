@@ -17,7 +17,7 @@ ColumnLayout {
 
     Layout.alignment: Qt.AlignTop
     spacing: NelvoPosApp.spaceXSmall
-    Label {
+    PlainLabel {
         text: picker.label
         font.pixelSize: NelvoPosApp.typeFootnote
         font.weight: Font.DemiBold
@@ -32,7 +32,21 @@ ColumnLayout {
         leftPadding: NelvoPosApp.spaceLarge
         Accessible.name: picker.label
         onActivated: index => picker.activated(index)
-        contentItem: Label {
+        // The places come from the server: each drawn as plain text.
+        delegate: ItemDelegate {
+            required property int index
+            required property var modelData
+            width: ListView.view ? ListView.view.width : implicitWidth
+            highlighted: box.highlightedIndex === index
+            Accessible.name: modelData
+            contentItem: PlainLabel {
+                text: modelData
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                color: NelvoPosApp.onSurface
+            }
+        }
+        contentItem: PlainLabel {
             text: box.displayText
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
@@ -71,7 +85,7 @@ ColumnLayout {
             }
         }
     }
-    Label {
+    PlainLabel {
         visible: picker.problem !== ""
         text: picker.problem
         color: NelvoPosApp.error

@@ -107,20 +107,20 @@ Item {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignHCenter
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Cihaz kurulumu"
                 font.pixelSize: NelvoPosApp.typeDisplaySmall
                 font.bold: true
                 color: NelvoPosApp.onPrimaryContainer
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Kurulum için size tanımlanan 6 haneli kodu girin. Uygulama silinmediği sürece tekrar sorulmaz."
                 color: NelvoPosApp.onSurfaceVariant
                 wrapMode: Text.WordWrap
             }
-            Label {
+            PlainLabel {
                 text: "Kurulum kodu"
                 color: codeField.activeFocus ? NelvoPosApp.primary : NelvoPosApp.onSurfaceVariant
                 font.pixelSize: NelvoPosApp.typeFootnote
@@ -133,7 +133,7 @@ Item {
                 Layout.preferredHeight: 64
                 focus: true
                 // Shown while empty, also with the focus.
-                Label {
+                PlainLabel {
                     anchors.centerIn: parent
                     visible: codeField.text === ""
                     text: "••••••"
@@ -171,7 +171,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(errorLine.implicitHeight, errorMetrics.height)
                 FontMetrics { id: errorMetrics; font: errorLine.font }
-                Label {
+                PlainLabel {
                     id: errorLine
                     objectName: "setupError"
                     width: parent.width
@@ -205,7 +205,7 @@ Item {
                 height: 1
                 color: NelvoPosApp.divider
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Henüz kantin hesabınız yok mu?"
                 horizontalAlignment: Text.AlignHCenter

@@ -36,7 +36,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: NelvoPosApp.spaceHairline
-            Label {
+            PlainLabel {
                 objectName: "lineName"
                 Layout.fillWidth: true
                 text: line.name
@@ -45,7 +45,7 @@ Rectangle {
                 color: NelvoPosApp.onCart
                 elide: Text.ElideRight
             }
-            Label {
+            PlainLabel {
                 text: line.priceText
                 font.pixelSize: NelvoPosApp.typeFootnote
                 color: NelvoPosApp.onCartMuted
@@ -58,7 +58,7 @@ Rectangle {
             showHint: false
             onClicked: line.minus()
         }
-        Label {
+        PlainLabel {
             objectName: "lineQuantity"
             Layout.minimumWidth: 28
             horizontalAlignment: Text.AlignHCenter

@@ -28,7 +28,7 @@ Rectangle {
         return posState.discountNote !== "" ? value + " · " + posState.discountNote : value
     }
 
-    component CountLine: Label {
+    component CountLine: PlainLabel {
         objectName: "countLine"
         text: panel.posState.itemCount !== 0 ? panel.posState.itemCount + " ürün"
                                              : "Henüz ürün yok"
@@ -55,7 +55,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: NelvoPosApp.spaceMedium
-            Label {
+            PlainLabel {
                 Layout.fillWidth: !panel.compact
                 text: "Sepet"
                 font.pixelSize: panel.compact ? NelvoPosApp.typeTitle : NelvoPosApp.typeHeadline
@@ -81,7 +81,7 @@ Rectangle {
                 font.pixelSize: NelvoPosApp.typeBodyLarge
                 implicitHeight: 44
                 Accessible.name: text
-                contentItem: Label {
+                contentItem: PlainLabel {
                     text: clearButton.text
                     font: clearButton.font
                     color: clearButton.enabled ? NelvoPosApp.onCartDanger : NelvoPosApp.onCartDisabled
@@ -176,7 +176,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Label {
+                PlainLabel {
                     objectName: "compactSubtotal"
                     visible: column.subtotalInDiscountRow
                     Layout.fillWidth: true
@@ -185,13 +185,13 @@ Rectangle {
                     font.pixelSize: NelvoPosApp.typeFootnote
                     elide: Text.ElideRight
                 }
-                Label {
+                PlainLabel {
                     text: "İndirim"
                     visible: !column.subtotalInDiscountRow
                     color: NelvoPosApp.onCart
                     font.pixelSize: NelvoPosApp.typeBodyLarge
                 }
-                Label {
+                PlainLabel {
                     objectName: "discountDetail"
                     Layout.fillWidth: true
                     text: column.subtotalInDiscountRow ? "İndirim " + panel.discountDetail()
@@ -201,7 +201,7 @@ Rectangle {
                     elide: Text.ElideRight
                 }
             }
-            Label {
+            PlainLabel {
                 objectName: "discountAmount"
                 text: "- " + Format.money(panel.posState.discountAmount)
                 color: NelvoPosApp.onCartDiscount
@@ -226,7 +226,7 @@ Rectangle {
             compact: panel.compact
         }
 
-        Label {
+        PlainLabel {
             objectName: "cashSending"
             visible: panel.cashBusy
             Layout.fillWidth: true
@@ -303,7 +303,7 @@ Rectangle {
                         size: 22
                         color: NelvoPosApp.onCart
                     }
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         text: discountButton.text
                         horizontalAlignment: Text.AlignHCenter

@@ -46,12 +46,11 @@ Rectangle {
             size: 24
             color: banner.error ? NelvoPosApp.error : NelvoPosApp.onSuccessContainer
         }
-        Label {
+        PlainLabel {
             objectName: "flashText"
             Layout.fillWidth: true
             Layout.maximumWidth: Math.min(520, banner.maxWidth) - 36 - 34
             text: banner.message
-            textFormat: Text.PlainText // names, scans and the server's words
             wrapMode: Text.Wrap
             font.pixelSize: NelvoPosApp.typeBodyLarge
             font.weight: Font.DemiBold

@@ -16,13 +16,16 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: text.text
 
-    Label {
+    PlainLabel {
         id: text
         anchors.fill: parent
         anchors.margins: compact ? NelvoPosApp.spaceBannerCompact : NelvoPosApp.spaceMedium
         anchors.leftMargin: compact ? NelvoPosApp.spaceLarge : NelvoPosApp.spaceSection
         verticalAlignment: Text.AlignVCenter
-        text: "Sunucuya bağlanılamadı. Bağlantı gelince oturum otomatik doğrulanır."
+        // A refused certificate or a proxy's password is named: the cashier can act on it.
+        text: (AuthState.offlineReason !== "" ? AuthState.offlineReason
+                                              : "Sunucuya bağlanılamadı.")
+              + " Bağlantı gelince oturum otomatik doğrulanır."
         wrapMode: Text.Wrap
         color: NelvoPosApp.onAmberContainer
         font.pixelSize: compact ? NelvoPosApp.typeFootnote : NelvoPosApp.typeBodyLarge

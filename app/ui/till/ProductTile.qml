@@ -86,7 +86,7 @@ AbstractButton {
                 height: priceLabel.implicitHeight + 6
                 radius: height / 2
                 color: NelvoPosApp.primary
-                Label {
+                PlainLabel {
                     id: priceLabel
                     anchors.centerIn: parent
                     text: tile.priceText
@@ -107,7 +107,7 @@ AbstractButton {
             Layout.bottomMargin: NelvoPosApp.spaceGap
             Layout.topMargin: NelvoPosApp.spaceTight
             spacing: NelvoPosApp.spaceTight
-            Label {
+            PlainLabel {
                 objectName: "productName"
                 Layout.fillWidth: true
                 text: tile.name
@@ -121,7 +121,7 @@ AbstractButton {
                 Accessible.ignored: true
             }
             Item { Layout.fillHeight: true }
-            Label {
+            PlainLabel {
                 objectName: "stockLine"
                 text: "Stok " + tile.stock
                 font.pixelSize: NelvoPosApp.typeCaption

@@ -47,7 +47,7 @@ Rectangle {
                 color: NelvoPosApp.primaryContainer
                 Accessible.role: Accessible.Heading
                 Accessible.name: heading.text
-                Label {
+                PlainLabel {
                     id: heading
                     anchors.centerIn: parent
                     text: "Hızlı Satış"
@@ -188,7 +188,7 @@ Rectangle {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 width: parent.width - 24

@@ -91,7 +91,7 @@ ColumnLayout {
         border.color: NelvoPosApp.pillEdge
         Accessible.role: Accessible.StaticText
         Accessible.name: bar.name
-        Label {
+        PlainLabel {
             id: nameLabel
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 28)

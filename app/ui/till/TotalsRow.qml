@@ -13,14 +13,14 @@ RowLayout {
     property bool compact: false
     readonly property alias valueText: valueLabel.text
 
-    Label {
+    PlainLabel {
         Layout.fillWidth: true
         text: row.label
         color: NelvoPosApp.onCart
         font.pixelSize: row.bold ? (row.compact ? NelvoPosApp.typeTitleSmall : NelvoPosApp.typeTitleLarge) : (row.compact ? NelvoPosApp.typeBody : NelvoPosApp.typeBodyLarge)
         font.bold: row.bold
     }
-    Label {
+    PlainLabel {
         id: valueLabel
         objectName: "value"
         text: row.value
