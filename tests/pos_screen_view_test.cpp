@@ -293,6 +293,24 @@ private slots:
         QVERIFY(!f.pos()->discountActive());
     }
 
+    // Offline because the network's proxy wants a password: the banner says so, and says
+    // the plain words again once the failure is another.
+    void offlineBannerNamesTheCause() {
+        ViewFixture f({1366, 768}, [](ViewFixture& b) {
+            b.replies["/api/pos/me"] = {407, {{"Content-Type", "text/html"}}, "<p>407</p>", 0,
+                                        false};
+        });
+        QTRY_VERIFY(f.find("offlineBanner") && f.find("offlineBanner")->isVisible());
+        QCOMPARE(f.accessibleName(f.find("offlineBanner")),
+                 ApiException::proxyPasswordMessage() +
+                     u" Bağlantı gelince oturum otomatik doğrulanır."_qs);
+        f.replies.remove("/api/pos/me");
+        f.down = true;
+        QCoro::waitFor(f.auth->checkSession());
+        QCOMPARE(f.accessibleName(f.find("offlineBanner")),
+                 u"Sunucuya bağlanılamadı. Bağlantı gelince oturum otomatik doğrulanır."_qs);
+    }
+
     void offlineCashSale() {
         ViewFixture f;
         f.auth->markOffline();
