@@ -22,13 +22,15 @@ def xdotool(*args):
 
 
 class DevBackend:
-    """nelvo_devserver on 127.0.0.1:PORT over a database in SCRATCH; its first start seeds the
-    demo data and the setup code 123456, later starts keep what the database holds."""
+    """nelvo_devserver on 127.0.0.1:PORT over a database in SCRATCH, over HTTPS when given a
+    certificate; its first start seeds the demo data and the setup code 123456, later starts
+    keep what the database holds."""
 
-    def __init__(self, devserver, port, scratch):
+    def __init__(self, devserver, port, scratch, tls=None):
         self.devserver = devserver
         self.port = port
         self.scratch = scratch
+        self.tls = tls  # (certificate file, key file): serves HTTPS
         self.db = os.path.join(scratch, "backend.sqlite")
         self.proc = None
 
@@ -46,6 +48,8 @@ class DevBackend:
         args = [self.devserver, "--db", self.db, "--port", str(self.port)]
         if not os.path.exists(self.db):
             args += ["--demo", "--setup-code", "123456"]
+        if self.tls:
+            args += ["--cert", self.tls[0], "--key", self.tls[1]]
         self.proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
         wait_for("the backend", self.listening)
 
@@ -58,6 +62,10 @@ class DevBackend:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+
+    def card_sales(self):
+        with sqlite3.connect(self.db) as db:
+            return db.execute("SELECT COUNT(*) FROM sales WHERE kind = 'card'").fetchone()[0]
 
     def cash_sales(self):
         with sqlite3.connect(self.db) as db:
