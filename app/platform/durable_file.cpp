@@ -9,9 +9,63 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QRandomGenerator>
+#include <windows.h>
+#endif
 
 namespace nelvo {
 
+#ifdef Q_OS_WIN
+namespace {
+
+QString lastSystemError() {
+    return qt_error_string(int(GetLastError()));
+}
+
+// A new file beside `path` under the name removeStaleReplacements knows: a dot and six letters
+// or digits, the last a digit.
+HANDLE createReplacement(const QString& path, std::wstring& name) {
+    static const char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 5; ++i)
+            suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        suffix += QLatin1Char(char('0' + QRandomGenerator::global()->bounded(10)));
+        name = QDir::toNativeSeparators(path + QLatin1Char('.') + suffix).toStdWString();
+        const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+} // namespace
+
+// A QSaveFile's replace is a rename that Windows may keep in its cache: after a power cut the
+// folder can show the old file again, the queued sale gone. Here the new file is flushed, then
+// moved over the old one with the move itself written through before the call returns.
+QString writeFileDurably(const QString& path, const QByteArray& bytes) {
+    std::wstring written;
+    const HANDLE file = createReplacement(path, written);
+    if (file == INVALID_HANDLE_VALUE)
+        return lastSystemError();
+    DWORD done = 0;
+    const bool flushed = WriteFile(file, bytes.constData(), DWORD(bytes.size()), &done, nullptr) &&
+                         done == DWORD(bytes.size()) && FlushFileBuffers(file);
+    QString failure = flushed ? QString() : lastSystemError();
+    CloseHandle(file);
+    const std::wstring target = QDir::toNativeSeparators(path).toStdWString();
+    if (flushed && !MoveFileExW(written.c_str(), target.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failure = lastSystemError();
+    if (!failure.isEmpty())
+        DeleteFileW(written.c_str());
+    return failure;
+}
+#else
 QString writeFileDurably(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // Only an atomic replace: a crash mid-write must leave the previous file whole.
@@ -21,6 +75,7 @@ QString writeFileDurably(const QString& path, const QByteArray& bytes) {
     syncFolderOf(path);
     return {};
 }
+#endif
 
 void syncFolderOf(const QString& path) {
 #ifdef Q_OS_UNIX
@@ -31,7 +86,8 @@ void syncFolderOf(const QString& path) {
     ::fsync(fd);
     ::close(fd);
 #else
-    // Windows has no portable way to flush a folder's entries; the replace is a MoveFileEx.
+    // Windows has no call to flush a folder's entries; writeFileDurably's move is written
+    // through instead.
     Q_UNUSED(path);
 #endif
 }

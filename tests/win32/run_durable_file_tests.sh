@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Cross-compiles the durable file replace and its test program with MinGW-w64 against the
+# prebuilt Qt for Windows of ../shared/winsdk (Qt Core is all it needs), and runs it under Wine
+# in a throwaway prefix.   run_durable_file_tests.sh SOURCE_DIR WORK_DIR
+# Exits 77 (skipped) without the tools or the archive, unless NELVO_REQUIRE_WINE is set.
+set -euo pipefail
+src=$1
+work=$2
+shared=${NELVO_SHARED:-$src/../shared}
+archive=$shared/winsdk/qt-6.4.2-x86_64-w64-mingw32.tar.xz
+
+skip() {
+  if [ -n "${NELVO_REQUIRE_WINE:-}" ]; then
+    echo "durable_file_windows: NELVO_REQUIRE_WINE is set but $1" >&2
+    exit 1
+  fi
+  echo "durable_file_windows: skipped, $1"
+  exit 77
+}
+for tool in x86_64-w64-mingw32-g++-posix wine wineserver; do
+  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/setup installs it)"
+done
+[ -f "$archive" ] || skip "the prebuilt Qt for Windows is not at $archive"
+
+started=$SECONDS
+mkdir -p "$work"
+qt=$work/qt-6.4.2-x86_64-w64-mingw32
+stamp=$work/qt.sha256
+want=$(cat "$archive.sha256" 2>/dev/null | cut -d' ' -f1)
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
+  rm -rf "$qt"
+  tar -xJf "$archive" -C "$work" qt-6.4.2-x86_64-w64-mingw32/include/QtCore \
+    qt-6.4.2-x86_64-w64-mingw32/lib/libQt6Core.a qt-6.4.2-x86_64-w64-mingw32/bin/Qt6Core.dll
+  echo "$want" > "$stamp"
+fi
+
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -DUNICODE -D_UNICODE -DQT_NO_DEBUG \
+  -I"$qt/include" -I"$qt/include/QtCore" -I"$src/app" \
+  "$src/app/platform/durable_file.cpp" "$src/tests/win32/durable_file_test.cpp" \
+  -L"$qt/lib" -lQt6Core -static-libgcc -static-libstdc++ -Wl,-Bstatic -lwinpthread \
+  -Wl,-Bdynamic -o "$work/durable_file_test.exe" 2> "$work/compile.log" \
+  || { cat "$work/compile.log" >&2; exit 1; }
+cp "$qt/bin/Qt6Core.dll" "$work/"
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do
+  cp "/usr/lib/gcc/x86_64-w64-mingw32/12-posix/$dll" "$work/"
+done
+cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$work/"
+built=$SECONDS
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i >/dev/null 2>&1
+wineserver -w
+code=0
+wine "$work/durable_file_test.exe" || code=$?
+wineserver -k || true
+echo "durable_file_windows: built in $((built - started)) s, Wine part $((SECONDS - built)) s"
+exit $code
