@@ -145,6 +145,20 @@ int main(int argc, char** argv) {
     QCoro::waitFor(auth.activate(QStringLiteral("000000")));
     ok &= shoot(folder, QStringLiteral("setup-error-1366x768"), {1366, 768});
     ok &= shoot(folder, QStringLiteral("setup-error-narrow-800x900"), {800, 900});
+    // A pairing whose secure connection refused the server's certificate (an inspecting proxy).
+    TestHttpServer untrusted(TestHttpServer::Mode::Https);
+    untrusted.start();
+    {
+        MemorySettingsStore otherSettings;
+        MemoryCredentialStore otherCredentials;
+        AuthState refused(otherSettings, otherCredentials, device, {untrusted.baseUrl()});
+        AuthState::setInstance(&refused);
+        QTest::qWait(50);
+        QCoro::waitFor(refused.activate(QStringLiteral("123456")));
+        ok &= shoot(folder, QStringLiteral("setup-certificate-error-1366x768"), {1366, 768});
+        ok &= shoot(folder, QStringLiteral("setup-certificate-error-600x900"), {600, 900});
+        AuthState::setInstance(&auth);
+    }
     ok &= shoot(
         folder, QStringLiteral("application-form-1366x768"), {1366, 768}, [](QQuickView& view) {
             QQmlExpression open(view.engine()->contextForObject(view.rootObject()),
@@ -247,6 +261,17 @@ int main(int argc, char** argv) {
         state->addProductById(9);
         state->flash(QStringLiteral("Nakit kuyruğa alındı · ₺12,50"));
     });
+    // Offline because the connection refused the server's certificate: the banner says why.
+    for (const QSize size : {QSize(1366, 768), QSize(600, 900)})
+        ok &= shoot(folder,
+                    QStringLiteral("sales-offline-certificate-%1x%2").arg(size.width()).arg(size.height()),
+                    size, [&](QQuickView& view) {
+                        if (!salesState(view))
+                            return;
+                        paired.client().setBaseUrl(untrusted.baseUrl());
+                        QCoro::waitFor(paired.checkSession());
+                        paired.client().setBaseUrl(server.baseUrl());
+                    });
     // A cash sale on its way: the cart says so while the server has not answered yet.
     ok &= shoot(folder, QStringLiteral("sales-cash-sending-1366x768"), {1366, 768},
                 [&](QQuickView& view) {
