@@ -32,49 +32,14 @@ fi
 
 pos=$1 devserver=$2 port=$3 host=$4 proxy_port=$5
 scratch=$(mktemp -d)
-stop_proxy() {
-  local pid
-  pid=$(cat "$scratch/proxy/squid.pid" 2>/dev/null) && kill "$pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap stop_proxy EXIT
-mkdir -p "$scratch/home/.local/share" "$scratch/runtime" "$scratch/trust" "$scratch/proxy"
+trap '"$here/school_proxy.sh" stop "$scratch/proxy"; rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home/.local/share" "$scratch/runtime" "$scratch/trust"
 chmod 700 "$scratch/runtime" "$scratch/home"
-# squid started as root runs as its own user, which must reach its folder.
-chmod 755 "$scratch"
-chmod 777 "$scratch/proxy"
 
 bash "$here/../tools/make_test_certs.sh" "$scratch/certs" "$host"
 cp "$scratch/certs/ca.pem" "$scratch/trust/nelvo-test-ca.pem"
 openssl rehash "$scratch/trust"
-
-# squid, as the school runs it, and the only resolver of the backend's name.
-echo "127.0.0.1 $host" > "$scratch/proxy/hosts"
-cat > "$scratch/proxy/squid.conf" <<CONF
-http_port 127.0.0.1:$proxy_port
-pid_filename $scratch/proxy/squid.pid
-cache_log $scratch/proxy/cache.log
-access_log stdio:$scratch/proxy/access.log
-cache deny all
-cache_mem 8 MB
-hosts_file $scratch/proxy/hosts
-dns_nameservers 127.0.0.1
-http_access allow localhost
-http_access deny all
-coredump_dir $scratch/proxy
-cache_effective_user proxy
-shutdown_lifetime 0 seconds
-CONF
-squid -f "$scratch/proxy/squid.conf"
-for _ in $(seq 300); do
-  grep -qs "Accepting HTTP Socket connections" "$scratch/proxy/cache.log" && break
-  sleep 0.1
-done
-if ! grep -qs "Accepting HTTP Socket connections" "$scratch/proxy/cache.log"; then
-  cat "$scratch/proxy/cache.log" >&2 || true
-  echo "the proxy did not start" >&2
-  exit 1
-fi
+"$here/school_proxy.sh" start "$scratch/proxy" "$proxy_port" "$host"
 
 # A mount namespace of this run; an ordinary user gets one inside a user namespace.
 private=(unshare --mount --propagation private)
