@@ -102,6 +102,22 @@ private slots:
         QCOMPARE(queuedIds(f), QStringList{sentId});
     }
 
+    // A certificate the terminal refuses (here one nobody vouches for) is no network: the sale
+    // is queued, and nothing of it went over that connection.
+    void refusedCertificateQueuesTheSale() {
+        PosFixture f;
+        TestHttpServer untrusted(TestHttpServer::Mode::Https);
+        QVERIFY(untrusted.start());
+        f.api->setBaseUrl(untrusted.baseUrl());
+        fillCart(*f.pos);
+        const Json result = await(f.pos->checkoutCash(false));
+        QVERIFY(result["offline"] == true);
+        QVERIFY(f.pos->cart().isEmpty());
+        QCOMPARE(f.pos->pendingCashCount(), 1);
+        QVERIFY(untrusted.connectionCount() >= 1);
+        QCOMPARE(untrusted.requests().size(), 0);
+    }
+
     void refusedSaleKeepsTheCart() {
         PosFixture f;
         f.server.setDefaultReply(ScriptedReply::json(422, j("{'message':'Stok yetersiz.'}")));
