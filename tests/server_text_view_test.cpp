@@ -20,16 +20,28 @@ using namespace nelvo::test;
 
 namespace {
 
-// Every text item under `root` (the window's popups included) whose text holds `text`.
+// Every shown text item in `root`'s visual tree whose text holds `text`.
 QList<QQuickItem*> textsHolding(QQuickItem* root, const QString& text) {
     QList<QQuickItem*> found;
-    for (QQuickItem* item : root->findChildren<QQuickItem*>()) {
-        if (!item->inherits("QQuickText"))
+    QList<QQuickItem*> stack{root};
+    while (!stack.isEmpty()) {
+        QQuickItem* item = stack.takeLast();
+        if (!item->isVisible())
             continue;
-        if (item->isVisible() && item->property("text").toString().contains(text))
+        if (item->inherits("QQuickText") && item->property("text").toString().contains(text))
             found.append(item);
+        stack += item->childItems();
     }
     return found;
+}
+
+// The open catalog sheet's own items.
+QQuickItem* catalogSheet(ViewFixture& f) {
+    for (QObject* popup :
+         f.view.contentItem()->findChildren<QObject*>(QStringLiteral("catalogSheetPopup")))
+        if (popup->property("opened").toBool())
+            return popup->property("contentItem").value<QQuickItem*>();
+    return nullptr;
 }
 
 } // namespace
@@ -37,15 +49,17 @@ QList<QQuickItem*> textsHolding(QQuickItem* root, const QString& text) {
 class ServerTextViewTest : public QObject {
     Q_OBJECT
 
-    // Asserts that `text` is on screen and that every item showing it draws it as plain text.
-#define SHOWN_LITERALLY(f, text, where)                                                        \
+    // Asserts that `text` is shown in `root`'s part of the window (waiting for it) and that
+    // every item there showing it draws it as plain text.
+#define SHOWN_LITERALLY(f, root, text, where)                                                  \
     do {                                                                                       \
-        shownLiterally(f, text, where);                                                        \
+        shownLiterally(f, root, text, where);                                                  \
         if (QTest::currentTestFailed())                                                        \
             return;                                                                            \
     } while (false)
-    static void shownLiterally(ViewFixture& f, const QString& text, const char* where) {
-        QQuickItem* root = f.view.contentItem();
+    static void shownLiterally(ViewFixture& f, QQuickItem* root, const QString& text,
+                               const char* where) {
+        QVERIFY2(root, where);
         QTRY_VERIFY2(!textsHolding(root, text).isEmpty(), where);
         QVERIFY(drawFrame(f.view));
         for (QQuickItem* item : textsHolding(root, text)) {
@@ -104,18 +118,18 @@ private slots:
 
         // The sales screen: the cashier's name, the product's tile, its category's chip; the
         // cart's line once it is scanned.
-        SHOWN_LITERALLY(f, hostile, "sales screen");
+        SHOWN_LITERALLY(f, f.find("posScreen"), hostile, "sales screen");
         f.type(QStringLiteral("8690000000011"));
         f.enter();
         QTRY_COMPARE(f.pos()->itemCount(), 1);
         QTRY_VERIFY(f.find("lineName"));
         QCOMPARE(f.text("lineName"), hostile);
-        SHOWN_LITERALLY(f, hostile, "cart");
+        SHOWN_LITERALLY(f, f.find("cartLines"), hostile, "cart");
 
         // The catalog sheet.
         f.tap("catalogButton");
-        QTRY_VERIFY(f.find("catalogGrid"));
-        SHOWN_LITERALLY(f, hostile, "catalog");
+        QTRY_VERIFY(f.find("catalogGrid") && catalogSheet(f));
+        SHOWN_LITERALLY(f, catalogSheet(f), hostile, "catalog");
         QTest::keyClick(&f.view, Qt::Key_Escape);
         QTRY_VERIFY(!f.find("catalogGrid"));
 
@@ -125,7 +139,7 @@ private slots:
         f.tap("confirmButton");
         QTRY_VERIFY(f.find("posAlertCard"));
         QVERIFY(f.text("alertMessage").startsWith(hostile));
-        SHOWN_LITERALLY(f, hostile, "refusal");
+        SHOWN_LITERALLY(f, f.find("posAlertCard"), hostile, "refusal");
         f.tap("alertOkButton");
         QTRY_VERIFY(!f.find("posAlertCard"));
 
@@ -135,7 +149,7 @@ private slots:
         QTRY_VERIFY(f.find("cardCapture")->hasActiveFocus());
         f.type(QStringLiteral("04A1B2C3"));
         f.enter();
-        SHOWN_LITERALLY(f, hostile, "card sheet");
+        SHOWN_LITERALLY(f, f.find("rfidCheckoutSheet"), hostile, "card sheet");
         f.tap("checkoutDone");
         QTRY_VERIFY(!f.find("rfidCheckoutSheet"));
 
@@ -146,7 +160,7 @@ private slots:
         f.enter();
         QTRY_VERIFY(f.find("returnStudent"));
         QCOMPARE(f.text("returnStudent"), hostile);
-        SHOWN_LITERALLY(f, hostile, "return sheet");
+        SHOWN_LITERALLY(f, f.find("returnSheet"), hostile, "return sheet");
         QTest::keyClick(&f.view, Qt::Key_Escape);
         QTRY_VERIFY(!f.find("returnSheet"));
 
@@ -165,7 +179,7 @@ private slots:
         QTRY_VERIFY(f.find("refusedPill"));
         f.tap("refusedPill");
         QTRY_VERIFY(f.find("pendingSalesSheet"));
-        SHOWN_LITERALLY(f, hostile, "pending sales");
+        SHOWN_LITERALLY(f, f.find("pendingSalesSheet"), hostile, "pending sales");
 
         // Nothing that the texts name was fetched.
         QVERIFY(drawFrame(f.view));

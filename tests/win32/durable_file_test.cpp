@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <cstdio>
 #include <windows.h>
@@ -65,15 +64,22 @@ int main() {
                .isEmpty(),
           "a folder that is not there is an error");
 
-    // What a replace killed between its write and its move leaves is found at the next start.
-    {
-        QTemporaryFile left(path + QStringLiteral(".XXXXXX"));
-        left.setAutoRemove(false);
-        check(left.open() && left.write("half") == 4, "a leftover of a killed replace");
-        left.close();
+    // What a replace killed between its write and its move leaves is found at the next start;
+    // a copy somebody made beside the file stays.
+    const struct {
+        const char* name;
+        bool removed;
+    } leftovers[] = {{"settings.ini.aB3kX7", true},
+                     {"settings.ini.QwErT1", true},
+                     {"settings.ini.backup", false}};
+    for (const auto& leftover : leftovers) {
+        QFile file(folder.filePath(QString::fromLatin1(leftover.name)));
+        check(file.open(QIODevice::WriteOnly) && file.write("half") == 4, leftover.name);
     }
-    check(nelvo::removeStaleReplacements(path) == 1, "the leftover is removed at start");
-    check(besides(folder, QStringLiteral("settings.ini")).isEmpty(), "and only it");
+    check(nelvo::removeStaleReplacements(path) == 2, "the leftovers are removed at start");
+    check(besides(folder, QStringLiteral("settings.ini")) ==
+              QStringList{QStringLiteral("settings.ini.backup")},
+          "and only they");
     check(contents(path) == "[queue]\nsales=2\n", "the file itself stays");
 
     std::printf("%d failed\n", failures);

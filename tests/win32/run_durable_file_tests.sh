@@ -41,10 +41,12 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -DUNICODE -D_UNICODE -DQT_NO_DEBUG \
   -Wl,-Bdynamic -o "$work/durable_file_test.exe" 2> "$work/compile.log" \
   || { cat "$work/compile.log" >&2; exit 1; }
 cp "$qt/bin/Qt6Core.dll" "$work/"
-for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do
-  cp "/usr/lib/gcc/x86_64-w64-mingw32/12-posix/$dll" "$work/"
+# Qt Core's own runtime, from this compiler.
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
+  [ -f "$found" ] || found=/usr/x86_64-w64-mingw32/lib/$dll
+  cp "$found" "$work/"
 done
-cp /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$work/"
 built=$SECONDS
 
 prefix=$(mktemp -d)
