@@ -23,6 +23,7 @@ struct Failure {
     std::optional<QString> code;
     bool unreachable = false;
     bool outcomeUnknown = false;
+    QString problem; // connectionProblem()
 };
 
 // Runs one call and answers either the decoded object or the exception's fields.
@@ -31,8 +32,8 @@ std::variant<Json, Failure> outcomeOf(Call call) {
     try {
         return await(call());
     } catch (const ApiException& e) {
-        return Failure{e.message(), e.statusCode(), e.code(), e.isServerUnreachable(),
-                       e.outcomeUnknown()};
+        return Failure{e.message(),         e.statusCode(),      e.code(),
+                       e.isServerUnreachable(), e.outcomeUnknown(), e.connectionProblem()};
     }
 }
 
@@ -510,7 +511,6 @@ private slots:
         if (message.isEmpty()) {
             QVERIFY(std::holds_alternative<Json>(outcome));
             QCOMPARE(server.requests().size(), 1);
-            QCOMPARE(client.connectionProblem(), QString());
             return;
         }
         QVERIFY(std::holds_alternative<Failure>(outcome));
@@ -520,7 +520,7 @@ private slots:
         QVERIFY(!f.status);
         QVERIFY(f.unreachable);
         QVERIFY(!f.outcomeUnknown);
-        QCOMPARE(client.connectionProblem(), message);
+        QCOMPARE(f.problem, message);
         QVERIFY(server.connectionCount() >= 1);
         QCOMPARE(server.requests().size(), 0);
 
@@ -564,8 +564,10 @@ private slots:
         QVERIFY(std::holds_alternative<Failure>(outcome));
         const Failure& f = std::get<Failure>(outcome);
         QCOMPARE(f.message, ApiException::proxyPasswordMessage());
+        QCOMPARE(f.problem, ApiException::proxyPasswordMessage());
+        QCOMPARE(f.code.value_or(QString()), u"network"_qs);
         QVERIFY(f.unreachable);
-        QCOMPARE(client.connectionProblem(), ApiException::proxyPasswordMessage());
+        QVERIFY(!f.outcomeUnknown);
         QVERIFY(!proxy.requests().isEmpty());
         QCOMPARE(proxy.requests().first().method, method);
     }

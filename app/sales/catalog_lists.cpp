@@ -55,7 +55,7 @@ bool CatalogLists::sessionOffline() const {
 
 void CatalogLists::noteUnreachable(const ApiException& error) {
     if (error.isServerUnreachable() && m_session)
-        m_session->markOffline();
+        m_session->markOffline(error.connectionProblem());
 }
 
 QList<PosProduct> CatalogLists::visibleFavorites() const {

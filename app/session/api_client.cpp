@@ -141,6 +141,7 @@ std::optional<QString> connectionRefusal(QNetworkReply::NetworkError failure,
              QSslError::InvalidNotBeforeField, QSslError::InvalidNotAfterField}))
         return ApiException::certificateDateMessage();
     if (any({QSslError::SelfSignedCertificate, QSslError::SelfSignedCertificateInChain,
+             QSslError::CertificateRevoked, QSslError::CertificateBlacklisted,
              QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToGetIssuerCertificate,
              QSslError::UnableToVerifyFirstCertificate, QSslError::CertificateUntrusted,
              QSslError::CertificateRejected, QSslError::HostNameMismatch,
@@ -220,9 +221,9 @@ Json ApiClient::decode(int status, const QByteArray& contentType, const QByteArr
     const bool fromBackend = json::present(body, "message") || json::present(body, "code") ||
                              json::present(body, "errors");
     // A 407 that is not the backend's own is the network's proxy asking for a password.
-    ApiException error(status == 407 && !fromBackend ? ApiException::proxyPasswordMessage()
-                                                     : errorMessage(body, status),
-                       status, json::anyText(body, "code"));
+    if (status == 407 && !fromBackend)
+        throw ApiException::proxyPassword(status);
+    ApiException error(errorMessage(body, status), status, json::anyText(body, "code"));
     if (fromBackend)
         error.markFromBackend();
     if (error.isSessionLock() && onSessionLock)
@@ -241,7 +242,6 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
             if (*live == sent)
                 handler(error);
         };
-    const std::shared_ptr<QString> problem = m_connectionProblem;
     try {
         const QUrl url = uri(path);
         if (!url.isValid())
@@ -304,7 +304,6 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
         ReplyDeadline deadline(reply, timeout);
         co_await qCoro(&deadline, &ReplyDeadline::settled);
         if (deadline.timedOut()) {
-            problem->clear();
             // Ended, not left to finish: a connection the far end closes later must not
             // take the request out again.
             reply->abort();
@@ -316,30 +315,21 @@ QCoro::Task<Json> ApiClient::send(QByteArray method, QString path, std::optional
         const QByteArray bytes = reply->readAll();
         const QNetworkReply::NetworkError failure = reply->error();
         manager->deleteLater();
-        problem->clear();
         if (!status.isValid()) {
-            if (failure == QNetworkReply::ProxyAuthenticationRequiredError) {
-                *problem = ApiException::proxyPasswordMessage();
-                throw ApiException::network(*problem);
-            }
-            if (const auto why = connectionRefusal(failure, *certificateErrors)) {
-                *problem = *why;
+            if (failure == QNetworkReply::ProxyAuthenticationRequiredError)
+                throw ApiException::proxyPassword(std::nullopt);
+            if (const auto why = connectionRefusal(failure, *certificateErrors))
                 throw ApiException::network(*why);
-            }
             throw *sent ? ApiException::noAnswer() : ApiException::network();
         }
         try {
             co_return decode(status.toInt(), contentType, bytes, onSessionLock);
-        } catch (const ApiException& error) {
-            if (error.statusCode() == 407 && error.isServerUnreachable())
-                *problem = ApiException::proxyPasswordMessage();
+        } catch (const ApiException&) {
             throw;
         } catch (...) {
             // A proxy's own page: the request went no further.
-            if (status.toInt() == 407) {
-                *problem = ApiException::proxyPasswordMessage();
-                throw ApiException(*problem, 407);
-            }
+            if (status.toInt() == 407)
+                throw ApiException::proxyPassword(407);
             // A reply that is not the backend's JSON: something answered, the backend may not.
             throw ApiException::noAnswer();
         }

@@ -61,10 +61,6 @@ public:
     QCoro::Task<Json> post(QString path, std::optional<Json> body = std::nullopt,
                            std::optional<QString> idempotencyKey = std::nullopt) const;
 
-    // Why the last request that ended could not reach the server, when that was a refused
-    // certificate or a proxy that asked for a password (see ApiException); empty otherwise.
-    QString connectionProblem() const { return *m_connectionProblem; }
-
     // The request URI: the base without trailing slashes, one slash, the path.
     QUrl uri(const QString& path) const;
     // The token travels only over HTTPS; plain HTTP to this machine only where the build (the
@@ -92,7 +88,6 @@ private:
     std::optional<QString> m_token;
     // Shared with requests in flight, which may outlive the client.
     std::shared_ptr<quint64> m_session = std::make_shared<quint64>(0);
-    std::shared_ptr<QString> m_connectionProblem = std::make_shared<QString>();
     SessionLockHandler m_onSessionLock;
     Timeouts m_timeouts;
 };

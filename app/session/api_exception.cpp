@@ -14,7 +14,15 @@ ApiException ApiException::network() {
 }
 
 ApiException ApiException::network(QString message) {
-    return ApiException(std::move(message), std::nullopt, QStringLiteral("network"));
+    ApiException error(std::move(message), std::nullopt, QStringLiteral("network"));
+    error.m_named = true;
+    return error;
+}
+
+ApiException ApiException::proxyPassword(std::optional<int> statusCode) {
+    ApiException error(proxyPasswordMessage(), statusCode, QStringLiteral("network"));
+    error.m_named = true;
+    return error;
 }
 
 ApiException ApiException::noAnswer() {

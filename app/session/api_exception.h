@@ -17,8 +17,11 @@ public:
 
     // The failure without a usable reply: code "network", no status, the fixed message.
     static ApiException network();
-    // As network(), with a message that names why the connection failed.
+    // As network(), with a message that names why the connection failed (connectionProblem).
     static ApiException network(QString message);
+    // The network's proxy asked for a password: as network(), with the proxy's 407 when it
+    // came as a reply.
+    static ApiException proxyPassword(std::optional<int> statusCode);
     // As network(), for a request that had gone out: the server may have done it.
     static ApiException noAnswer();
     static const QString& networkMessage();
@@ -32,6 +35,10 @@ public:
     const QString& message() const { return m_message; }
     std::optional<int> statusCode() const { return m_statusCode; }
     const std::optional<QString>& code() const { return m_code; }
+
+    // Why the server could not be reached, when the connection said more than "no network":
+    // a refused certificate or a proxy that asked for a password. Empty otherwise.
+    QString connectionProblem() const { return m_named ? m_message : QString(); }
 
     // The server has ended the terminal's session.
     bool isSessionLock() const;
@@ -61,6 +68,7 @@ private:
     std::optional<QString> m_code;
     bool m_sent = false; // noAnswer(): the request had gone out
     bool m_fromBackend = false;
+    bool m_named = false; // network(message), proxyPassword()
     std::string m_what;
 };
 

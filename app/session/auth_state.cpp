@@ -71,6 +71,7 @@ QCoro::Task<> AuthState::bootstrap() {
     enum class Outcome { SignedIn, Locked, Refused, Offline, NoToken };
     Outcome outcome = Outcome::NoToken;
     std::optional<UserSession> user;
+    QString offlineReason;
     try {
         const auto storedBase = m_settings.value(QString::fromLatin1(kSettingBaseUrl));
         m_client.setBaseUrl(storedBase ? *storedBase : m_options.defaultBaseUrl);
@@ -93,6 +94,7 @@ QCoro::Task<> AuthState::bootstrap() {
                     outcome = Outcome::Refused;
                 else
                     outcome = Outcome::Offline;
+                offlineReason = error.connectionProblem();
             } catch (const DataError&) {
                 outcome = Outcome::Offline;
             }
@@ -120,7 +122,7 @@ QCoro::Task<> AuthState::bootstrap() {
         co_await clearLocalSession(false);
         break;
     case Outcome::Offline:
-        offlineFallback();
+        offlineFallback(offlineReason);
         break;
     case Outcome::NoToken:
         break;
@@ -131,12 +133,12 @@ QCoro::Task<> AuthState::bootstrap() {
     emit changed();
 }
 
-void AuthState::offlineFallback() {
+void AuthState::offlineFallback(QString reason) {
     // The token stays in the client, so the heartbeat keeps trying and the first good check
     // replaces this stand-in with the real user.
     m_offline = true;
     m_online = false;
-    m_offlineReason = m_client.connectionProblem();
+    m_offlineReason = std::move(reason);
     const auto stored = m_settings.value(QString::fromLatin1(kSettingCanteenName));
     UserSession standIn;
     standIn.id = 0;
@@ -202,6 +204,8 @@ QCoro::Task<> AuthState::activate(QString code) {
         if (user.canteenName)
             m_settings.setValue(QString::fromLatin1(kSettingCanteenName), *user.canteenName);
         m_user = user;
+        // The server answered: a refused certificate or a proxy's password is past.
+        m_offlineReason.clear();
         startHeartbeat();
     } catch (const ApiException& error) {
         failure = error.message();
@@ -237,7 +241,7 @@ QCoro::Task<> AuthState::checkSession() {
         if (stale() || error.isSessionLock())
             co_return;
         if (error.isServerUnreachable() || error.statusCode().value_or(0) >= 500)
-            markOffline();
+            markOffline(error.connectionProblem());
         co_return;
     } catch (...) {
         if (!stale())
@@ -265,11 +269,11 @@ void AuthState::markOnline() {
     emit changed();
 }
 
-void AuthState::markOffline() {
-    const QString reason = m_client.connectionProblem();
-    if (m_offline && !m_online && reason == m_offlineReason)
+void AuthState::markOffline(std::optional<QString> reason) {
+    const QString why = reason.value_or(m_offlineReason);
+    if (m_offline && !m_online && why == m_offlineReason)
         return;
-    m_offlineReason = reason;
+    m_offlineReason = why;
     m_offline = true;
     m_online = false;
     emit changed();

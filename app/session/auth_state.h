@@ -95,7 +95,9 @@ public:
     // One session check against the server.
     QCoro::Task<> checkSession();
     void markOnline();
-    void markOffline();
+    // Offline, for this reason (ApiException::connectionProblem: empty for plain "no network");
+    // without one, the reason known so far stays.
+    void markOffline(std::optional<QString> reason = std::nullopt);
     // Claims the right to show the session-end notice; true once per lock.
     Q_INVOKABLE bool takeLockDialogSlot();
     // Ends the session after the notice has been read.
@@ -112,7 +114,7 @@ private:
     QCoro::Task<> bootstrap();
     QCoro::Task<std::optional<QString>> readStoredToken();
     QCoro::Task<> clearLocalSession(bool keepLock);
-    void offlineFallback();
+    void offlineFallback(QString reason);
     void startHeartbeat();
     void stopHeartbeat();
     void onSessionLock(const ApiException& error);

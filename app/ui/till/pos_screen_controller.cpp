@@ -280,7 +280,7 @@ QCoro::Task<> PosScreenController::sellCash(bool offline) {
     }
     if (failure) {
         if (failure->isNetworkError() && auth)
-            auth->markOffline();
+            auth->markOffline(failure->connectionProblem());
         // The cash is in the drawer and the sale did not go through: said until the cashier
         // closes it, never as a passing banner.
         // A final refusal (422) booked nothing; any other may have been booked before the
