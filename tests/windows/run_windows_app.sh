@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The Windows package under Wine on a virtual display: run_windows_app.sh MSI NELVO_DEVSERVER PORT.
+# The Windows package under Wine on a virtual display, its backend over HTTPS through the
+# school's proxy:  run_windows_app.sh MSI NELVO_DEVSERVER PORT HOST PROXY_PORT
+# (the package's backend is https://HOST:PORT, a name only the proxy resolves).
 # Without the package (no Windows SDK on this machine) the test is skipped, never passed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -7,8 +9,10 @@ if [[ ! -f "$1" ]]; then
   echo "windows_app: skipped, no Windows package: run scripts/windows-sdk once, then scripts/test"
   exit 77
 fi
+host=$4
+proxy_port=$5
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap '"$here/../e2e/school_proxy.sh" stop "$scratch/proxy"; rm -rf "$scratch"' EXIT
 export HOME="$scratch/home"
 mkdir -p "$HOME"
 unset DISPLAY QT_QPA_PLATFORM QT_QUICK_BACKEND WAYLAND_DISPLAY
@@ -22,8 +26,16 @@ ln -s "$(cd "$(dirname "$1")" && pwd)/deploy" "$scratch/deploy"
 # Reports the window as Win32 sees it; static, so it needs no DLLs beside it.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -municode -static -DUNICODE -D_UNICODE \
   "$here/window_probe.cpp" -o "$scratch/window_probe.exe" -ldwmapi
+# Adds the test's authority to the machine's trusted roots; static too.
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -municode -static -DUNICODE -D_UNICODE \
+  "$here/trust_root.cpp" -o "$scratch/trust_root.exe" -lcrypt32
+# The backend's certificate from a throwaway authority; the proxy that alone knows its name.
+bash "$root/tests/tools/make_test_certs.sh" "$scratch/certs" "$host"
+openssl x509 -in "$scratch/certs/ca.pem" -outform der -out "$scratch/certs/ca.der"
+"$here/../e2e/school_proxy.sh" start "$scratch/proxy" "$proxy_port" "$host"
 # Not exec'd: the scratch folder (a whole Wine prefix) goes when this script ends.
 code=0
 xvfb-run -a -s "-screen 0 1600x900x24" /usr/bin/python3 "$here/windows_app.py" "$1" "$2" "$3" \
-  "$scratch" "$scratch/window_probe.exe" "$scratch/NelvoPOS-newer.msi" "$newer" || code=$?
+  "$scratch" "$scratch/window_probe.exe" "$scratch/NelvoPOS-newer.msi" "$newer" "$host" \
+  "$proxy_port" "$scratch/trust_root.exe" || code=$?
 exit $code

@@ -3,12 +3,19 @@ offline, closed, started again, and removed. Keys are typed into the window with
 scanner types them; buttons are found in screenshots by their colours (Wine exposes no
 accessibility tree here). The backend's database must hold each sale once.
 
-windows_app.py MSI NELVO_DEVSERVER PORT SCRATCH PROBE NEWER_MSI NEWER_VERSION (the package's
-backend is http://127.0.0.1:PORT; PROBE is window_probe.exe; NEWER_MSI the same program as a
-newer build)
+The backend is served over HTTPS under a name that only the school's proxy (squid on
+PROXY_PORT) resolves: the terminal reaches it through the proxy set in Windows' Internet
+settings, and trusts its certificate through the authority put into the machine's root store,
+so that Schannel in the deploy folder is proven with every sale.
+
+windows_app.py MSI NELVO_DEVSERVER PORT SCRATCH PROBE NEWER_MSI NEWER_VERSION HOST PROXY_PORT
+TRUST_ROOT (the package's backend is https://HOST:PORT; PROBE is window_probe.exe; NEWER_MSI the
+same program as a newer build; TRUST_ROOT is trust_root.exe; the certificates are in
+SCRATCH/certs, the proxy's log is SCRATCH/proxy/access.log)
 """
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -16,9 +23,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from dev_backend import DevBackend, wait_for, xdotool  # noqa: E402
 
-MSI, DEVSERVER, PORT_TEXT, SCRATCH, PROBE, NEWER_MSI, NEWER_VERSION = sys.argv[1:8]
+(MSI, DEVSERVER, PORT_TEXT, SCRATCH, PROBE, NEWER_MSI, NEWER_VERSION, HOST, PROXY_PORT,
+ TRUST_ROOT) = sys.argv[1:11]
 PORT = int(PORT_TEXT)
-BACKEND = DevBackend(DEVSERVER, PORT, SCRATCH)
+CERTS = os.path.join(SCRATCH, "certs")
+BACKEND = DevBackend(DEVSERVER, PORT, SCRATCH,
+                     tls=(os.path.join(CERTS, "server.pem"), os.path.join(CERTS, "server.key")))
+PROXY_LOG = os.path.join(SCRATCH, "proxy", "access.log")
 PREFIX = os.path.join(SCRATCH, "wine")
 ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all",
            # Wine's shader compiler cannot take Qt Quick's Direct3D shaders, and with the
@@ -173,6 +184,35 @@ class Terminal:
         return self.proc.wait(timeout=30)
 
 
+def use_school_network():
+    """The test's authority in the machine's trusted roots, and the proxy in the Internet
+    settings as Windows keeps them: the values a user sets, and the connection's settings that
+    WinHTTP reads (version 0x46, flags: direct and proxy, the server, no bypass list)."""
+    der = "Z:" + os.path.join(CERTS, "ca.der").replace("/", "\\")
+    done = wine(TRUST_ROOT, der)
+    check(done.returncode == 0, "trust_root: " + done.stdout + done.stderr)
+    server = ("127.0.0.1:%s" % PROXY_PORT).encode()
+    blob = (struct.pack("<III", 0x46, 0, 3) + struct.pack("<I", len(server)) + server
+            + struct.pack("<I", 0) + struct.pack("<I", 0) + bytes(32))
+    key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
+    for args in (("/v", "ProxyEnable", "/t", "REG_DWORD", "/d", "1"),
+                 ("/v", "ProxyServer", "/t", "REG_SZ", "/d", server.decode())):
+        done = wine("reg", "add", key, *args, "/f")
+        check(done.returncode == 0, "reg add: " + done.stderr)
+    done = wine("reg", "add", key + r"\Connections", "/v", "DefaultConnectionSettings", "/t",
+                "REG_BINARY", "/d", blob.hex(), "/f")
+    check(done.returncode == 0, "reg add: " + done.stderr)
+
+
+def tunnels():
+    """The proxy's tunnels to the backend so far."""
+    if not os.path.exists(PROXY_LOG):
+        return 0
+    wanted = "CONNECT %s:%d" % (HOST, PORT)
+    with open(PROXY_LOG) as log:
+        return sum(1 for line in log if wanted in line)
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
@@ -204,6 +244,7 @@ def main():
     added = wine("reg", "add", r"HKLM\SOFTWARE\Microsoft\SQMClient", "/v", "MachineId", "/t",
                  "REG_SZ", "/d", "{5D3E8A41-7C2B-4F90-9E61-0A4B2C8D7F13}", "/f", "/reg:64")
     check(added.returncode == 0, "reg add: " + added.stderr)
+    use_school_network()
     done = wine("msiexec", "/i", MSI, "/qn", timeout=300)
     check(done.returncode == 0, "msiexec /i: %d %s" % (done.returncode, done.stderr))
     check(os.path.isfile(os.path.join(install_dir(), "nelvo_pos.exe")), "nothing installed")
@@ -265,6 +306,9 @@ def main():
     sales = len(BACKEND.cash_sales())
     check(sales == len(before) + 2, "%d cash sales where %d were sold" % (sales, len(before) + 2))
     BACKEND.stop()
+    # Every exchange went over HTTPS through the proxy: the name is known to it alone.
+    check(tunnels() >= 4, "%d tunnels to %s:%d in the proxy's log" % (tunnels(), HOST, PORT))
+    print("%d tunnels through the proxy" % tunnels())
 
     # A newer build replaces the installed one: one product, the newer version, and the user's
     # data as it was.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import NelvoPos
 
 // An outlined round button holding one icon; its accessible name is its hover text.
@@ -20,9 +21,19 @@ AbstractButton {
     implicitHeight: diameter
     Accessible.role: Accessible.Button
     Accessible.name: hint
-    ToolTip.visible: showHint && hint !== "" && hovered
-    ToolTip.text: hint
-    ToolTip.delay: 600
+    // The hint may carry a product's name: its own tip, drawn as plain text.
+    ToolTip {
+        id: tip
+        visible: button.showHint && button.hint !== "" && button.hovered
+        text: button.hint
+        delay: 600
+        contentItem: PlainLabel {
+            text: tip.text
+            font: tip.font
+            wrapMode: Text.Wrap
+            color: tip.Material.toolTextColor
+        }
+    }
 
     background: Rectangle {
         radius: width / 2

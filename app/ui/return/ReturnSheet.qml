@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import NelvoPos
 
@@ -182,6 +183,13 @@ PosDialogCard {
                 Accessible.name: text
                 Accessible.onPressAction: if (rescan.enabled) rescan.clicked()
                 onClicked: dialog.backToScan()
+                contentItem: PlainLabel {
+                    text: rescan.text
+                    font: rescan.font
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: rescan.enabled ? rescan.Material.foreground : rescan.Material.hintTextColor
+                }
             }
             RoundIconButton {
                 objectName: "returnCloseIcon"

@@ -32,7 +32,7 @@ ColumnLayout {
         leftPadding: NelvoPosApp.spaceLarge
         Accessible.name: picker.label
         onActivated: index => picker.activated(index)
-        // The places come from the server: each drawn as plain text.
+        // Each place drawn as plain text, as every label is.
         delegate: ItemDelegate {
             required property int index
             required property var modelData
