@@ -100,9 +100,10 @@ void BM_scan(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(
             QCoro::waitFor(client.post(QStringLiteral("/api/pos/barcode"), body)));
-    state.SetLabel(state.range(0) ? "https" : "http");
+    state.SetLabel(state.range(0) ? "https, the look-up" : "http, the look-up");
 }
 
+// The sale's own request; at the till the favourites' reload follows on another connection.
 void BM_cashSale(benchmark::State& state) {
     ApiClient& client = *backend(state.range(0) != 0).client;
     for (auto _ : state) {
@@ -112,13 +113,13 @@ void BM_cashSale(benchmark::State& state) {
         benchmark::DoNotOptimize(
             QCoro::waitFor(client.post(QStringLiteral("/api/pos/checkout/cash"), body)));
     }
-    state.SetLabel(state.range(0) ? "https" : "http");
+    state.SetLabel(state.range(0) ? "https, the sale's POST" : "http, the sale's POST");
 }
 
 } // namespace
 
-BENCHMARK(BM_scan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_cashSale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_scan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cashSale)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

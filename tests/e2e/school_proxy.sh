@@ -30,6 +30,8 @@ CONF
   squid -f "$dir/squid.conf"
   for _ in $(seq 300); do
     grep -qs "Accepting HTTP Socket connections" "$dir/cache.log" && exit 0
+    # Gone already (the port taken, a bad setting): no use waiting.
+    if grep -qs "FATAL" "$dir/cache.log"; then break; fi
     sleep 0.1
   done
   cat "$dir/cache.log" >&2 || true
@@ -37,7 +39,13 @@ CONF
   exit 1
   ;;
 stop)
-  pid=$(cat "$2/squid.pid" 2>/dev/null) && kill "$pid" 2>/dev/null || true
+  # Ended, and its port free for the next run.
+  if pid=$(cat "$2/squid.pid" 2>/dev/null) && kill "$pid" 2>/dev/null; then
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
   ;;
 *)
   echo "usage: school_proxy.sh start DIR PORT HOST | stop DIR" >&2

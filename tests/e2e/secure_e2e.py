@@ -1,7 +1,7 @@
 """The terminal over HTTPS, through the school's proxy: its backend is a host name that only the
 proxy can resolve, served with a certificate of an authority the system trusts. Pairing, a scan,
-a cash sale and a card sale go through; the proxy's log must show each connection to the
-backend as a CONNECT to its name.
+a cash sale and a card sale go through; the proxy's log shows the connections as CONNECTs to
+the backend's name (which resolves nowhere else).
 
 secure_e2e.py NELVO_POS NELVO_DEVSERVER PORT HOST SCRATCH_FOLDER PROXY_LOG (the terminal's
 default backend is https://HOST:PORT; the backend's certificate is SCRATCH/certs/server.pem)

@@ -1,5 +1,5 @@
-"""The Windows package on Wine: installed from its MSI, started, paired, selling cash online and
-offline, closed, started again, and removed. Keys are typed into the window with xdotool as the
+"""The Windows package on Wine: installed from its MSI, started, paired, selling cash online, by
+card and offline, closed, started again, and removed. Keys are typed into the window with xdotool as the
 scanner types them; buttons are found in screenshots by their colours (Wine exposes no
 accessibility tree here). The backend's database must hold each sale once.
 
@@ -36,6 +36,7 @@ ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all",
            # threaded render loop a program does not end under Wine.
            QSG_RHI_BACKEND="opengl", QSG_RENDER_LOOP="basic")
 CASH = "#FFB74D"  # the "Nakit" button, enabled
+CARD = "#8EDBA8"  # the "Kart" button, enabled
 QUEUE_EDGE = "#B26A00"  # the edge of the queue pill in the top bar
 CONVERT = "/usr/bin/convert"
 
@@ -170,6 +171,18 @@ class Terminal:
         xdotool("type", "--delay", "30", text)
         xdotool("key", "Return")
 
+    def key(self, name):
+        xdotool("windowfocus", "--sync", self.window)
+        xdotool("key", name)
+
+    def sell_by_card(self, card):
+        box = wait_for("the card button", lambda: self.area_of(CARD))
+        self.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
+        # The sheet scales in and its reader field takes the keys.
+        wait_for("the card sheet", lambda: self.area_of(CARD) is None, 10)
+        self.settle()
+        self.type(card)
+
     def sell_cash(self):
         box = wait_for("the cash button", lambda: self.area_of(CASH))
         self.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
@@ -288,6 +301,15 @@ def main():
     terminal.type("8690000000011")
     terminal.sell_cash()
     wait_for("the online sale", lambda: len(BACKEND.cash_sales()) == len(before) + 1)
+
+    # A scan, and Ayşe's card: charged once; the sheet closed, the scanner's field has the keys.
+    card_sales = BACKEND.card_sales()
+    terminal.type("8690000000073")
+    terminal.sell_by_card("04A1B2C3")
+    wait_for("the card sale", lambda: BACKEND.card_sales() == card_sales + 1, 30)
+    terminal.settle()
+    terminal.key("Escape")
+    terminal.settle()
 
     # The server away: the sale is queued. Closed, started again, the server back: sent once.
     terminal.type("8690000000011")
