@@ -178,9 +178,9 @@ class Terminal:
     def sell_by_card(self, card):
         box = wait_for("the card button", lambda: self.area_of(CARD))
         self.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
-        # The sheet scales in and its reader field takes the keys.
+        # The sheet is open once it dims the screen; its reader field has the keys from then on
+        # (the sheet never stands still while it waits: its reader ring pulses).
         wait_for("the card sheet", lambda: self.area_of(CARD) is None, 10)
-        self.settle()
         self.type(card)
 
     def sell_cash(self):
@@ -307,9 +307,9 @@ def main():
     terminal.type("8690000000073")
     terminal.sell_by_card("04A1B2C3")
     wait_for("the card sale", lambda: BACKEND.card_sales() == card_sales + 1, 30)
-    terminal.settle()
+    terminal.settle()  # "Satış Başarılı" has faded in
     terminal.key("Escape")
-    terminal.settle()
+    terminal.settle()  # the sheet has gone, the scanner's field has the keys again
 
     # The server away: the sale is queued. Closed, started again, the server back: sent once.
     terminal.type("8690000000011")
