@@ -311,14 +311,23 @@ def main():
     terminal.key("Escape")
     terminal.settle()  # the sheet has gone, the scanner's field has the keys again
 
-    # The server away: the sale is queued. Closed, started again, the server back: sent once.
+    # The server behind a certificate that nobody vouches for (as an inspecting proxy shows
+    # one): Schannel refuses it, nothing goes over it, and the sale is queued. Closed, started
+    # again, the server back as itself: sent once.
     terminal.type("8690000000011")
     wait_for("the cash button", lambda: terminal.area_of(CASH))
     BACKEND.stop()
+    trusted = BACKEND.tls
+    BACKEND.tls = (os.path.join(CERTS, "stranger.pem"), trusted[1])
+    BACKEND.start()
     terminal.sell_cash()
     wait_for("the queue pill", lambda: terminal.area_of(QUEUE_EDGE), 60)
+    check(len(BACKEND.cash_sales()) == len(before) + 1,
+          "a sale went over a certificate the terminal must refuse")
     check(terminal.close() == 0, "the terminal did not end with exit code 0")
     check("nelvo_pos.lock" not in os.listdir(data_dir()), "the lock outlived a normal close")
+    BACKEND.stop()
+    BACKEND.tls = trusted
     terminal = Terminal("terminal-2.log")
     BACKEND.start()
     # Each client sale id is recorded once by the backend: two rows are two sales.
