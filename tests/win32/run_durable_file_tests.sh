@@ -1,37 +1,45 @@
 #!/usr/bin/env bash
-# Cross-compiles the durable file replace and its test program with MinGW-w64 against the
-# prebuilt Qt for Windows of ../shared/winsdk (Qt Core is all it needs), and runs it under Wine
-# in a throwaway prefix.   run_durable_file_tests.sh SOURCE_DIR WORK_DIR
-# Exits 77 (skipped) without the tools or the archive, unless NELVO_REQUIRE_WINE is set.
+# Cross-compiles the durable file replace and its test program with MinGW-w64 against a Qt Core
+# for Windows (the SDK of scripts/windows-sdk, else the prebuilt Qt archive of ../shared/winsdk),
+# and runs it under Wine in a throwaway prefix.   run_durable_file_tests.sh SOURCE_DIR WORK_DIR
+# Exits 77 (skipped) without a Qt for Windows; without MinGW or Wine too, unless
+# NELVO_REQUIRE_WINE is set (scripts/setup installs those).
 set -euo pipefail
 src=$1
 work=$2
 shared=${NELVO_SHARED:-$src/../shared}
 archive=$shared/winsdk/qt-6.4.2-x86_64-w64-mingw32.tar.xz
 
-skip() {
-  if [ -n "${NELVO_REQUIRE_WINE:-}" ]; then
-    echo "durable_file_windows: NELVO_REQUIRE_WINE is set but $1" >&2
-    exit 1
-  fi
-  echo "durable_file_windows: skipped, $1"
-  exit 77
-}
 for tool in x86_64-w64-mingw32-g++-posix wine wineserver; do
-  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/setup installs it)"
+  if ! command -v "$tool" >/dev/null; then
+    if [ -n "${NELVO_REQUIRE_WINE:-}" ]; then
+      echo "durable_file_windows: NELVO_REQUIRE_WINE is set but $tool is missing" >&2
+      exit 1
+    fi
+    echo "durable_file_windows: skipped, $tool is missing (scripts/setup installs it)"
+    exit 77
+  fi
 done
-[ -f "$archive" ] || skip "the prebuilt Qt for Windows is not at $archive"
 
 started=$SECONDS
 mkdir -p "$work"
-qt=$work/qt-6.4.2-x86_64-w64-mingw32
-stamp=$work/qt.sha256
-want=$(cat "$archive.sha256" 2>/dev/null | cut -d' ' -f1)
-if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
-  rm -rf "$qt"
-  tar -xJf "$archive" -C "$work" qt-6.4.2-x86_64-w64-mingw32/include/QtCore \
-    qt-6.4.2-x86_64-w64-mingw32/lib/libQt6Core.a qt-6.4.2-x86_64-w64-mingw32/bin/Qt6Core.dll
-  echo "$want" > "$stamp"
+sdk=$("$src/scripts/windows-sdk" --path)
+if [ -e "$sdk/READY" ]; then
+  qt=$sdk/prefix
+elif [ -f "$archive" ]; then
+  # Qt Core alone, unpacked once per archive.
+  qt=$work/qt-6.4.2-x86_64-w64-mingw32
+  stamp=$work/qt.sha256
+  want=$(cut -d' ' -f1 "$archive.sha256" 2>/dev/null || true)
+  if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
+    rm -rf "$qt"
+    tar -xJf "$archive" -C "$work" qt-6.4.2-x86_64-w64-mingw32/include/QtCore \
+      qt-6.4.2-x86_64-w64-mingw32/lib/libQt6Core.a qt-6.4.2-x86_64-w64-mingw32/bin/Qt6Core.dll
+    echo "$want" > "$stamp"
+  fi
+else
+  echo "durable_file_windows: skipped, no Qt for Windows here (scripts/windows-sdk builds it)"
+  exit 77
 fi
 
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -DUNICODE -D_UNICODE -DQT_NO_DEBUG \
