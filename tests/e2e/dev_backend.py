@@ -4,6 +4,7 @@ import os
 import socket
 import sqlite3
 import subprocess
+import sys
 import time
 
 
@@ -15,6 +16,23 @@ def wait_for(what, probe, timeout=60.0):
             return value
         time.sleep(0.2)
     raise AssertionError("timed out waiting for " + what)
+
+
+def proxy_tunnels(log_path, host, port):
+    """The tunnels to host:port in the proxy's access log so far."""
+    if not os.path.exists(log_path):
+        return 0
+    wanted = "CONNECT %s:%d" % (host, port)
+    with open(log_path) as log:
+        return sum(1 for line in log if wanted in line)
+
+
+def report_files(scratch, names):
+    """The ends of these files of the scratch folder, for a failure's report."""
+    for name in names:
+        path = os.path.join(scratch, name)
+        if os.path.exists(path):
+            sys.stderr.write("---- %s\n%s\n" % (name, open(path, errors="replace").read()[-4000:]))
 
 
 def xdotool(*args):

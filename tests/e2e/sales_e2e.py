@@ -5,10 +5,9 @@ and pressed through the accessibility tree. The backend's database must hold eac
 sales_e2e.py NELVO_POS NELVO_DEVSERVER PORT SCRATCH_FOLDER (the terminal's default backend is
 http://127.0.0.1:PORT)
 """
-import os
 import sys
 
-from dev_backend import DevBackend, wait_for
+from dev_backend import DevBackend, report_files, wait_for
 from terminal import Terminal
 
 POS, DEVSERVER, PORT_TEXT, SCRATCH = sys.argv[1:5]
@@ -83,8 +82,6 @@ if __name__ == "__main__":
     try:
         main()
     except Exception:
-        for name in ("terminal.log", "backend.log", "home/.local/share/Nelvo POS/settings.ini"):
-            path = os.path.join(SCRATCH, name)
-            if os.path.exists(path):
-                sys.stderr.write("---- %s\n%s\n" % (name, open(path).read()[-4000:]))
+        report_files(SCRATCH, ("terminal.log", "backend.log",
+                               "home/.local/share/Nelvo POS/settings.ini"))
         raise

@@ -9,7 +9,7 @@ default backend is https://HOST:PORT; the backend's certificate is SCRATCH/certs
 import os
 import sys
 
-from dev_backend import DevBackend, wait_for
+from dev_backend import DevBackend, proxy_tunnels, report_files, wait_for
 from terminal import Terminal
 
 POS, DEVSERVER, PORT_TEXT, HOST, SCRATCH, PROXY_LOG = sys.argv[1:7]
@@ -20,12 +20,7 @@ BACKEND = DevBackend(DEVSERVER, PORT, SCRATCH,
 
 
 def tunnels():
-    """The proxy's tunnels to the backend so far."""
-    if not os.path.exists(PROXY_LOG):
-        return 0
-    wanted = "CONNECT %s:%d" % (HOST, PORT)
-    with open(PROXY_LOG) as log:
-        return sum(1 for line in log if wanted in line)
+    return proxy_tunnels(PROXY_LOG, HOST, PORT)
 
 
 def main():
@@ -76,8 +71,6 @@ if __name__ == "__main__":
     try:
         main()
     except Exception:
-        for name in ("terminal.log", "backend.log", "proxy/cache.log", "proxy/access.log"):
-            path = os.path.join(SCRATCH, name)
-            if os.path.exists(path):
-                sys.stderr.write("---- %s\n%s\n" % (name, open(path).read()[-4000:]))
+        report_files(SCRATCH, ("terminal.log", "backend.log", "proxy/cache.log",
+                               "proxy/access.log"))
         raise

@@ -21,7 +21,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from dev_backend import DevBackend, wait_for, xdotool  # noqa: E402
+from dev_backend import DevBackend, proxy_tunnels, wait_for, xdotool  # noqa: E402
 
 (MSI, DEVSERVER, PORT_TEXT, SCRATCH, PROBE, NEWER_MSI, NEWER_VERSION, HOST, PROXY_PORT,
  TRUST_ROOT) = sys.argv[1:11]
@@ -218,12 +218,7 @@ def use_school_network():
 
 
 def tunnels():
-    """The proxy's tunnels to the backend so far."""
-    if not os.path.exists(PROXY_LOG):
-        return 0
-    wanted = "CONNECT %s:%d" % (HOST, PORT)
-    with open(PROXY_LOG) as log:
-        return sum(1 for line in log if wanted in line)
+    return proxy_tunnels(PROXY_LOG, HOST, PORT)
 
 
 def check(condition, message):
