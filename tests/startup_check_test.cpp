@@ -6,10 +6,16 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(NelvoPosPlugin)
 
@@ -17,6 +23,8 @@ using namespace nelvo;
 using namespace nelvo::test;
 
 namespace {
+
+const QString kHoldLock = QStringLiteral("--hold-lock");
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -57,20 +65,22 @@ private slots:
         QCOMPARE(changes.size(), 1);
     }
 
-    // A lock left by a process that had the id this one has now (a restarted PC; Wine gives
-    // the same ids every time) is stale: the terminal starts.
-    void aLockLeftUnderOurOwnProcessIdIsStale() {
+    // Whatever an earlier terminal left in the lock file (the owner-naming lock of an older
+    // build, naming this very process id as Wine and a restarted PC hand ids out again, or a
+    // live process of someone else) never keeps the till closed: only a live lock does.
+    void aLockFileLeftBehindNeverStopsTheStart_data() {
+        QTest::addColumn<QByteArray>("left");
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        QTest::newRow("our own process id")
+            << QByteArray::number(QCoreApplication::applicationPid()) + "\nnelvo_pos\n" + host + "\n";
+        QTest::newRow("a live process") << "1\nsystemd\n" + host + "\n";
+        QTest::newRow("empty") << QByteArray();
+    }
+    void aLockFileLeftBehindNeverStopsTheStart() {
+        QFETCH(QByteArray, left);
         QTemporaryDir dir;
         const QString ini = dir.filePath("settings.ini");
         const QString lock = dir.filePath("nelvo_pos.lock");
-        QByteArray left;
-        {
-            QLockFile earlier(lock);
-            QVERIFY(earlier.tryLock(0));
-            QFile file(lock);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            left = file.readAll();
-        }
         QFile file(lock);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(left);
@@ -79,10 +89,36 @@ private slots:
         IniSettingsStore store(ini);
         StartupCheck check(lock, store);
         QVERIFY(check.passed());
-        // Held by this process now: a second check here still finds it running.
+        // Held by this terminal now: a second one still gets the page.
         IniSettingsStore secondStore(ini);
         StartupCheck second(lock, secondStore);
         QCOMPARE(second.problem(), StartupCheck::Problem::AlreadyRunning);
+    }
+
+    // A terminal killed outright (a crash, the task manager, a power cut) cannot let go of its
+    // lock itself: the system does, and the next start opens the till.
+    void aKilledTerminalNeverKeepsTheTillClosed() {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("settings.ini");
+        const QString lock = dir.filePath("nelvo_pos.lock");
+        QProcess running;
+        running.start(QCoreApplication::applicationFilePath(), {kHoldLock, ini, lock});
+        QVERIFY(running.waitForStarted());
+        QVERIFY(running.waitForReadyRead(30000));
+        QCOMPARE(running.readLine().trimmed(), QByteArray("held"));
+
+        // Beside the running terminal a second copy gets the page, however often it retries.
+        IniSettingsStore store(ini);
+        StartupCheck second(lock, store);
+        QCOMPARE(second.problem(), StartupCheck::Problem::AlreadyRunning);
+        QVERIFY(!second.retry());
+
+        running.kill();
+        QVERIFY(running.waitForFinished(30000));
+        QCOMPARE(running.exitStatus(), QProcess::CrashExit);
+        QVERIFY(second.retry());
+        StartupCheck third(lock, store);
+        QCOMPARE(third.problem(), StartupCheck::Problem::AlreadyRunning);
     }
 
     void unusableStorageStopsTheStart_data() {
@@ -208,5 +244,24 @@ private slots:
     }
 };
 
-QTEST_MAIN(StartupCheckTest)
+// The other terminal of the kill test: holds the lock and waits to be killed.
+int holdLock(const QString& ini, const QString& lock) {
+    IniSettingsStore store(ini);
+    StartupCheck check(lock, store);
+    if (!check.passed())
+        return 2;
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
+}
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == kHoldLock)
+        return holdLock(args[2], args[3]);
+    StartupCheckTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "startup_check_test.moc"

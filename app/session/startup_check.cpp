@@ -5,35 +5,14 @@
 #include "platform/ini_settings_store.h"
 #include "platform/list_cache.h"
 #include "platform/offline_cash_queue.h"
+#include "platform/process_lock.h"
 #include "platform/refused_cash_sales.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
-#include <QSysInfo>
 
 namespace nelvo {
-namespace {
-
-// The lock files this process holds. Process ids come back (after the PC restarts, and under
-// Wine at once): a lock whose recorded owner has our id, on this machine, and that we do not
-// hold was left by an earlier process, which the lock file alone takes for us, alive.
-QSet<QString>& heldHere() {
-    static QSet<QString> held;
-    return held;
-}
-
-bool leftByAnEarlierUs(const QLockFile& lock, const QString& path) {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    return lock.getLockInfo(&pid, &host, &application)
-           && pid == QCoreApplication::applicationPid() && host == QSysInfo::machineHostName()
-           && !heldHere().contains(path);
-}
-
-} // namespace
 
 StartupCheck::StartupCheck(QString lockPath, IniSettingsStore& store, QObject* parent)
     : QObject(parent)
@@ -42,10 +21,7 @@ StartupCheck::StartupCheck(QString lockPath, IniSettingsStore& store, QObject* p
     m_problem = run();
 }
 
-StartupCheck::~StartupCheck() {
-    if (m_lock && m_lock->isLocked())
-        heldHere().remove(m_lockPath);
-}
+StartupCheck::~StartupCheck() = default;
 
 QString StartupCheck::defaultLockPath() {
     return QFileInfo(IniSettingsStore::defaultPath()).absolutePath() +
@@ -53,20 +29,17 @@ QString StartupCheck::defaultLockPath() {
 }
 
 StartupCheck::Problem StartupCheck::run() {
-    if (!m_lock || !m_lock->isLocked()) {
-        m_lock = std::make_unique<QLockFile>(m_lockPath);
-        // Held for hours: only a dead owner makes the lock stale, never its age.
-        m_lock->setStaleLockTime(0);
-        bool locked = m_lock->tryLock(0);
-        if (!locked && m_lock->error() == QLockFile::LockFailedError
-            && leftByAnEarlierUs(*m_lock, m_lockPath) && m_lock->removeStaleLockFile())
-            locked = m_lock->tryLock(0);
-        if (!locked) {
-            const bool held = m_lock->error() == QLockFile::LockFailedError;
-            m_lock.reset();
-            return held ? Problem::AlreadyRunning : Problem::FolderUnusable;
+    if (!m_lock) {
+        auto lock = std::make_unique<ProcessLock>(m_lockPath);
+        switch (lock->tryLock()) {
+        case ProcessLock::Outcome::Locked:
+            m_lock = std::move(lock);
+            break;
+        case ProcessLock::Outcome::HeldElsewhere:
+            return Problem::AlreadyRunning;
+        case ProcessLock::Outcome::Failed:
+            return Problem::FolderUnusable;
         }
-        heldHere().insert(m_lockPath);
     }
     // Now that no other terminal can be writing: what a replace killed midway left behind is
     // nobody's, and the store is read afresh.

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -10,6 +9,7 @@
 namespace nelvo {
 
 class IniSettingsStore;
+class ProcessLock;
 
 // What must hold before the terminal may touch its stored data: it is the only terminal
 // process of this user (one writer of the offline queue), and the settings store, with the
@@ -27,8 +27,9 @@ public:
     enum class Problem { None, AlreadyRunning, FolderUnusable, StoreUnreadable, SalesUnreadable };
     Q_ENUM(Problem)
 
-    // `lockPath`: the lock file held for the life of this object; `store` is read again once
-    // the lock is held, so it never holds another process's stale copy.
+    // `lockPath`: the lock file held for the life of this object (let go of by the system when
+    // the process ends, however it ends); `store` is read again once the lock is held, so it
+    // never holds another process's stale copy.
     StartupCheck(QString lockPath, IniSettingsStore& store, QObject* parent = nullptr);
     ~StartupCheck() override;
 
@@ -54,7 +55,7 @@ private:
 
     QString m_lockPath;
     IniSettingsStore& m_store;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProcessLock> m_lock;
     Problem m_problem = Problem::None;
 };
 
