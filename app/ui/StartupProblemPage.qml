@@ -27,7 +27,7 @@ Item {
         Rectangle {
             id: card
             objectName: "startupProblemCard"
-            width: Math.min(480, parent.width)
+            width: Math.min(NelvoPosApp.problemCardWidth, parent.width)
             height: column.implicitHeight + 56
             anchors.centerIn: parent
             radius: NelvoPosApp.radiusSheet

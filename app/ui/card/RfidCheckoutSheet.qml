@@ -15,7 +15,7 @@ PosDialogCard {
     readonly property bool holdOpen: dialog.phase === RfidCheckoutDialog.Unknown
                                      && dialog.check === RfidCheckoutDialog.Checking
 
-    maxWidth: 460
+    maxWidth: NelvoPosApp.checkoutSheetWidth
     leftPadding: NelvoPosApp.spaceSheet
     topPadding: NelvoPosApp.spaceSheet
     rightPadding: NelvoPosApp.spaceSheet
@@ -40,7 +40,8 @@ PosDialogCard {
         RfidPulse {
             Layout.alignment: Qt.AlignHCenter
             // Smaller while the day's purchases need the room.
-            size: dialog.phase === RfidCheckoutDialog.Unknown ? 96 : 168
+            size: dialog.phase === RfidCheckoutDialog.Unknown ? NelvoPosApp.pulseSizeCompact
+                                                              : NelvoPosApp.pulseSize
             pulseState: dialog.pulseState
         }
         FadingLabel {
@@ -65,7 +66,7 @@ PosDialogCard {
             visible: dialog.phase === RfidCheckoutDialog.Waiting
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: chipRow.implicitWidth + 28
-            implicitHeight: 36
+            implicitHeight: NelvoPosApp.readerChipHeight
             radius: NelvoPosApp.cardRadius
             color: NelvoPosApp.stripFill
             Accessible.role: Accessible.StaticText
@@ -75,8 +76,8 @@ PosDialogCard {
                 anchors.centerIn: parent
                 spacing: NelvoPosApp.spaceGap
                 Rectangle {
-                    implicitWidth: 10
-                    implicitHeight: 10
+                    implicitWidth: NelvoPosApp.readerDotSize
+                    implicitHeight: NelvoPosApp.readerDotSize
                     radius: NelvoPosApp.radiusDot
                     color: dialog.processing ? NelvoPosApp.busy : NelvoPosApp.success
                 }
@@ -128,7 +129,7 @@ PosDialogCard {
             objectName: "purchaseList"
             visible: dialog.phase === RfidCheckoutDialog.Unknown && count > 0
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(contentHeight, 216)
+            Layout.preferredHeight: Math.min(contentHeight, NelvoPosApp.purchaseListHeight)
             clip: true
             spacing: NelvoPosApp.spaceXSmall
             model: dialog.purchases

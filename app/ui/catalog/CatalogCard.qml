@@ -88,7 +88,7 @@ Rectangle {
                 hint: card.isFavorite ? "Hızlı satıştan çıkar" : "Hızlı satışa ekle"
                 Accessible.name: hint + ": " + card.name
                 ink: NelvoPosApp.primary
-                diameter: 44
+                diameter: NelvoPosApp.touchTarget
                 opacity: card.actionsInView ? 1 : 0
                 onClicked: card.starRequested()
             }

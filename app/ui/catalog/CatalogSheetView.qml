@@ -27,7 +27,7 @@ Popup {
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    width: Math.min(640, windowWidth)
+    width: Math.min(NelvoPosApp.catalogSheetWidth, windowWidth)
     height: windowHeight * 0.88
     x: (windowWidth - width) / 2
     y: windowHeight - height
@@ -79,7 +79,7 @@ Popup {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: 72
+            height: NelvoPosApp.sheetDragHeight
             DragHandler {
                 id: dragHandler
                 target: null
@@ -104,8 +104,8 @@ Popup {
 
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 44
-                implicitHeight: 5
+                implicitWidth: NelvoPosApp.handleWidth
+                implicitHeight: NelvoPosApp.handleHeight
                 radius: NelvoPosApp.radiusHandle
                 color: NelvoPosApp.outline
             }
@@ -128,7 +128,7 @@ Popup {
                     iconName: "close"
                     hint: "Kapat"
                     ink: NelvoPosApp.onSurfaceVariant
-                    diameter: 44
+                    diameter: NelvoPosApp.touchTarget
                     onClicked: sheet.close()
                 }
             }
@@ -147,7 +147,7 @@ Popup {
                 Layout.fillWidth: true
                 Layout.leftMargin: NelvoPosApp.spaceSection
                 Layout.rightMargin: NelvoPosApp.spaceSection
-                Layout.preferredHeight: 44
+                Layout.preferredHeight: NelvoPosApp.searchHeightCompact
                 placeholderText: "Ürün adı veya barkod ara..."
                 placeholderTextColor: NelvoPosApp.placeholder
                 font.pixelSize: NelvoPosApp.typeBodyLarge
@@ -172,7 +172,7 @@ Popup {
                     anchors.leftMargin: NelvoPosApp.spaceLarge
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "search"
-                    size: 20
+                    size: NelvoPosApp.iconMedium
                     color: NelvoPosApp.placeholder
                 }
                 onTextChanged: logic.query = text
@@ -184,7 +184,7 @@ Popup {
                 Layout.fillWidth: true
                 Layout.leftMargin: NelvoPosApp.spaceSection
                 Layout.rightMargin: NelvoPosApp.spaceSection
-                Layout.preferredHeight: 44
+                Layout.preferredHeight: NelvoPosApp.catalogChipHeight
                 contentWidth: choices.implicitWidth
                 contentHeight: height
                 flickableDirection: Flickable.HorizontalFlick
@@ -231,7 +231,7 @@ Popup {
                     height: parent.height
                     availableWidth: gridArea.width
                     maxTileWidth: sheet.extent + 24
-                    tileHeight: 210
+                    tileHeight: NelvoPosApp.catalogCardHeight
                     bottomMargin: NelvoPosApp.spaceSection
                     model: logic.products
                     delegate: CatalogCard {

@@ -13,7 +13,7 @@ PosDialogCard {
     readonly property alias dialog: dialog
     readonly property alias valueField: valueField
 
-    maxWidth: 440
+    maxWidth: NelvoPosApp.sheetWidth
 
     DiscountDialog {
         id: dialog
@@ -111,7 +111,7 @@ PosDialogCard {
             id: valueField
             objectName: "discountValue"
             Layout.fillWidth: true
-            Layout.preferredHeight: 50
+            Layout.preferredHeight: NelvoPosApp.discountFieldHeight
             text: dialog.value
             placeholderText: dialog.type === Discount.Percent ? "Örn: 10" : "Örn: 25"
             placeholderTextColor: NelvoPosApp.placeholder
@@ -153,7 +153,7 @@ PosDialogCard {
             id: noteField
             objectName: "discountNote"
             Layout.fillWidth: true
-            Layout.preferredHeight: 50
+            Layout.preferredHeight: NelvoPosApp.discountFieldHeight
             text: dialog.note
             placeholderText: "Örn: ikram, kampanya"
             placeholderTextColor: NelvoPosApp.placeholder

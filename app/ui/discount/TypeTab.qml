@@ -12,7 +12,7 @@ AbstractButton {
 
     text: label
     focusPolicy: Qt.NoFocus
-    implicitHeight: 48
+    implicitHeight: NelvoPosApp.minTouchSize
     Accessible.role: Accessible.PageTab
     Accessible.name: label
     Accessible.checkable: true

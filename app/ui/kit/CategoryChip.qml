@@ -14,7 +14,7 @@ AbstractButton {
     property Flickable strip: null
 
     focusPolicy: Qt.NoFocus
-    implicitHeight: strip ? strip.height : 42
+    implicitHeight: strip ? strip.height : NelvoPosApp.chipHeight
     implicitWidth: Math.max(NelvoPosApp.minTouchSize, label.implicitWidth + 28)
     opacity: !strip || (x + width > strip.contentX && x < strip.contentX + strip.width) ? 1 : 0
     Accessible.role: Accessible.RadioButton

@@ -8,8 +8,8 @@ Rectangle {
     property string icon: "help"
     property color tint: NelvoPosApp.onSurface
 
-    implicitWidth: 64
-    implicitHeight: 64
+    implicitWidth: NelvoPosApp.badgeSize
+    implicitHeight: NelvoPosApp.badgeSize
     radius: width / 2
     color: NelvoPosApp.tint(tint, 0.12)
 
@@ -17,9 +17,9 @@ Rectangle {
         objectName: "dialogIcon"
         property string iconName: badge.icon
         anchors.centerIn: parent
-        width: 34
-        height: 34
-        sourceSize: Qt.size(34, 34)
+        width: NelvoPosApp.badgeIconSize
+        height: NelvoPosApp.badgeIconSize
+        sourceSize: Qt.size(NelvoPosApp.badgeIconSize, NelvoPosApp.badgeIconSize)
         source: "icons/" + badge.icon + ".svg"
         color: badge.tint
     }

@@ -15,7 +15,7 @@ AbstractButton {
     property bool busy: false
 
     focusPolicy: Qt.NoFocus
-    implicitHeight: 68
+    implicitHeight: NelvoPosApp.payRowHeight
     opacity: enabled || busy ? 1 : 0.45
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -28,8 +28,8 @@ AbstractButton {
             anchors.right: parent.right
             anchors.rightMargin: NelvoPosApp.spaceGap
             anchors.verticalCenter: parent.verticalCenter
-            width: 28
-            height: 28
+            width: NelvoPosApp.paySpinnerSize
+            height: NelvoPosApp.paySpinnerSize
             padding: 0
             running: button.busy
             visible: button.busy

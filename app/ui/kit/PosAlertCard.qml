@@ -10,7 +10,7 @@ PosDialogCard {
     property string title
     property string message
 
-    maxWidth: 400
+    maxWidth: NelvoPosApp.dialogWidth
 
     ColumnLayout {
         width: parent.width

@@ -13,7 +13,7 @@ PosDialogCard {
     property string confirmLabel
     property bool destructive: false
 
-    maxWidth: 400
+    maxWidth: NelvoPosApp.dialogWidth
 
     ColumnLayout {
         width: parent.width

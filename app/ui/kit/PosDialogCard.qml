@@ -9,7 +9,7 @@ Item {
     objectName: "posDialogCard"
 
     default property alias child: inner.data
-    property real maxWidth: 400
+    property real maxWidth: NelvoPosApp.dialogWidth
     property real padding: NelvoPosApp.spaceDialog
     property real leftPadding: padding
     property real topPadding: padding

@@ -7,7 +7,7 @@ Item {
     objectName: "rfidPulse"
 
     property int pulseState: RfidPulseCanvas.Waiting
-    property real size: 168
+    property real size: NelvoPosApp.pulseSize
     readonly property alias canvas: canvas
 
     implicitWidth: size

@@ -11,7 +11,7 @@ AbstractButton {
     property string iconName
     property string hint
     property color ink: NelvoPosApp.onPrimary
-    property real diameter: 44
+    property real diameter: NelvoPosApp.touchTarget
     // Whether the hint also shows on hover (it always names the button for screen readers).
     property bool showHint: true
 

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import NelvoPos
 
-// A count in the top bar that opens what it counts: a 32-pixel pill inside a 44-pixel target.
+// A count in the top bar that opens what it counts: a 32-pixel pill inside a touch target.
 // It never takes the keyboard focus, so a scan after a tap still reaches the scan field. Its
 // short form, for a narrow top bar, shows an icon and `shortText`; the accessible name stays
 // the whole text.
@@ -19,7 +19,8 @@ AbstractButton {
     readonly property real fullWidth: Math.max(NelvoPosApp.minTouchSize,
                                                Math.ceil(fullMetrics.advanceWidth) + 24)
     readonly property real shortWidth: Math.max(NelvoPosApp.minTouchSize,
-                                                18 + 4 + Math.ceil(shortMetrics.advanceWidth) + 24)
+                                                NelvoPosApp.iconSmall + NelvoPosApp.spaceXSmall
+                                                + Math.ceil(shortMetrics.advanceWidth) + 24)
 
     focusPolicy: Qt.NoFocus
     implicitWidth: shortForm ? shortWidth : fullWidth
@@ -42,7 +43,7 @@ AbstractButton {
     background: Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
-        height: 32
+        height: NelvoPosApp.pillHeight
         radius: NelvoPosApp.radiusPill
         color: pill.down ? Qt.darker(pill.fill, 1.08) : pill.fill
         border.width: 1
@@ -56,7 +57,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: pill.shortForm
                 iconName: pill.iconName
-                size: 18
+                size: NelvoPosApp.iconSmall
                 color: pill.ink
             }
             PlainLabel {

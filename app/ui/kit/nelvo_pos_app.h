@@ -133,6 +133,63 @@ class NelvoPosApp : public QObject {
     Q_PROPERTY(int searchIconInset READ searchIconInset CONSTANT)
     Q_PROPERTY(int searchTextInsetCompact READ searchTextInsetCompact CONSTANT)
     Q_PROPERTY(int searchTextInset READ searchTextInset CONSTANT)
+    Q_PROPERTY(int touchTarget READ touchTarget CONSTANT)
+    Q_PROPERTY(int topBarHeight READ topBarHeight CONSTANT)
+    Q_PROPERTY(int logoHeight READ logoHeight CONSTANT)
+    Q_PROPERTY(int statusDotSize READ statusDotSize CONSTANT)
+    Q_PROPERTY(int pillHeight READ pillHeight CONSTANT)
+    Q_PROPERTY(int namePillHeight READ namePillHeight CONSTANT)
+    Q_PROPERTY(int headingHeight READ headingHeight CONSTANT)
+    Q_PROPERTY(int searchHeight READ searchHeight CONSTANT)
+    Q_PROPERTY(int searchHeightCompact READ searchHeightCompact CONSTANT)
+    Q_PROPERTY(int chipHeight READ chipHeight CONSTANT)
+    Q_PROPERTY(int catalogChipHeight READ catalogChipHeight CONSTANT)
+    Q_PROPERTY(int cartWidth READ cartWidth CONSTANT)
+    Q_PROPERTY(int cartWidthExpanded READ cartWidthExpanded CONSTANT)
+    Q_PROPERTY(int payRowHeight READ payRowHeight CONSTANT)
+    Q_PROPERTY(int quantityWidth READ quantityWidth CONSTANT)
+    Q_PROPERTY(int flashWidth READ flashWidth CONSTANT)
+    Q_PROPERTY(int flashMinHeight READ flashMinHeight CONSTANT)
+    Q_PROPERTY(int iconSmall READ iconSmall CONSTANT)
+    Q_PROPERTY(int iconMedium READ iconMedium CONSTANT)
+    Q_PROPERTY(int iconLarge READ iconLarge CONSTANT)
+    Q_PROPERTY(int iconXLarge READ iconXLarge CONSTANT)
+    Q_PROPERTY(int badgeSize READ badgeSize CONSTANT)
+    Q_PROPERTY(int badgeIconSize READ badgeIconSize CONSTANT)
+    Q_PROPERTY(int paySpinnerSize READ paySpinnerSize CONSTANT)
+    Q_PROPERTY(int buttonSpinnerSize READ buttonSpinnerSize CONSTANT)
+    Q_PROPERTY(int pulseSize READ pulseSize CONSTANT)
+    Q_PROPERTY(int pulseSizeCompact READ pulseSizeCompact CONSTANT)
+    Q_PROPERTY(int pulseSizeDone READ pulseSizeDone CONSTANT)
+    Q_PROPERTY(int dialogWidth READ dialogWidth CONSTANT)
+    Q_PROPERTY(int sheetWidth READ sheetWidth CONSTANT)
+    Q_PROPERTY(int checkoutSheetWidth READ checkoutSheetWidth CONSTANT)
+    Q_PROPERTY(int listSheetWidth READ listSheetWidth CONSTANT)
+    Q_PROPERTY(int formSheetWidth READ formSheetWidth CONSTANT)
+    Q_PROPERTY(int returnSheetHeight READ returnSheetHeight CONSTANT)
+    Q_PROPERTY(int readerChipHeight READ readerChipHeight CONSTANT)
+    Q_PROPERTY(int readerDotSize READ readerDotSize CONSTANT)
+    Q_PROPERTY(int purchaseListHeight READ purchaseListHeight CONSTANT)
+    Q_PROPERTY(int saleListHeight READ saleListHeight CONSTANT)
+    Q_PROPERTY(int saleListHeightSplit READ saleListHeightSplit CONSTANT)
+    Q_PROPERTY(int studentBadgeSize READ studentBadgeSize CONSTANT)
+    Q_PROPERTY(int balanceStripHeight READ balanceStripHeight CONSTANT)
+    Q_PROPERTY(int discountFieldHeight READ discountFieldHeight CONSTANT)
+    Q_PROPERTY(int catalogSheetWidth READ catalogSheetWidth CONSTANT)
+    Q_PROPERTY(int sheetDragHeight READ sheetDragHeight CONSTANT)
+    Q_PROPERTY(int handleWidth READ handleWidth CONSTANT)
+    Q_PROPERTY(int handleHeight READ handleHeight CONSTANT)
+    Q_PROPERTY(int catalogCardHeight READ catalogCardHeight CONSTANT)
+    Q_PROPERTY(int fieldHeight READ fieldHeight CONSTANT)
+    Q_PROPERTY(int placeListHeight READ placeListHeight CONSTANT)
+    Q_PROPERTY(int placeListMinHeight READ placeListMinHeight CONSTANT)
+    Q_PROPERTY(int setupRowWidth READ setupRowWidth CONSTANT)
+    Q_PROPERTY(int setupCardWidth READ setupCardWidth CONSTANT)
+    Q_PROPERTY(int setupLogoHeight READ setupLogoHeight CONSTANT)
+    Q_PROPERTY(int heroLogoHeight READ heroLogoHeight CONSTANT)
+    Q_PROPERTY(int codeFieldHeight READ codeFieldHeight CONSTANT)
+    Q_PROPERTY(int submitHeight READ submitHeight CONSTANT)
+    Q_PROPERTY(int problemCardWidth READ problemCardWidth CONSTANT)
 
 public:
     static constexpr QRgb kBrand = 0xFF0F6B4C;
@@ -294,6 +351,87 @@ public:
     int searchIconInset() const { return 13; }
     int searchTextInsetCompact() const { return 40; }
     int searchTextInset() const { return 42; }
+    // Control sizes, in pixels. The touch target: the least a control pressed by a finger gets
+    // (the round buttons, the top bar's and the cart's text buttons); the kit's filled and
+    // outlined buttons grow to minTouchSize.
+    int touchTarget() const { return 44; }
+    // The top bar: its row, the logo, the connection dot, the status and name pills.
+    int topBarHeight() const { return 64; }
+    int logoHeight() const { return 56; }
+    int statusDotSize() const { return 14; }
+    int pillHeight() const { return 32; }
+    int namePillHeight() const { return 40; }
+    // The quick-sale board's heading and search field, the catalog sheet's shorter one; the
+    // category chips (on the quick-sale board the one row under the touch target).
+    int headingHeight() const { return 44; }
+    int searchHeight() const { return 48; }
+    int searchHeightCompact() const { return 44; }
+    int chipHeight() const { return 42; }
+    int catalogChipHeight() const { return 44; }
+    // The cart: its width (wider on an expanded window), the pay row, the quantity between
+    // minus and plus.
+    int cartWidth() const { return 360; }
+    int cartWidthExpanded() const { return 420; }
+    int payRowHeight() const { return 68; }
+    int quantityWidth() const { return 28; }
+    // The floating message: at most this wide, at least this tall.
+    int flashWidth() const { return 520; }
+    int flashMinHeight() const { return 52; }
+    // Icons: the short pills', the search fields', the discount button's, and the banner's (the
+    // default); the dialog badge and its icon.
+    int iconSmall() const { return 18; }
+    int iconMedium() const { return 20; }
+    int iconLarge() const { return 22; }
+    int iconXLarge() const { return 24; }
+    int badgeSize() const { return 64; }
+    int badgeIconSize() const { return 34; }
+    // Busy indicators inside a pay button and inside a filled button.
+    int paySpinnerSize() const { return 28; }
+    int buttonSpinnerSize() const { return 22; }
+    // The reader's pulse; smaller beside the day's purchases and over a saved return.
+    int pulseSize() const { return 168; }
+    int pulseSizeCompact() const { return 96; }
+    int pulseSizeDone() const { return 148; }
+    // Dialog widths: notices and questions, the discount and return sheets, the card sheet, the
+    // list sheets and the application form; the return sheet's height while lines are chosen.
+    int dialogWidth() const { return 400; }
+    int sheetWidth() const { return 440; }
+    int checkoutSheetWidth() const { return 460; }
+    int listSheetWidth() const { return 580; }
+    int formSheetWidth() const { return 640; }
+    int returnSheetHeight() const { return 620; }
+    // Inside the sheets: the reader's status chip and its dot, the lists' heights (a row that
+    // does not fit shows in part; the pending sales' two lists share the room), the return
+    // sheet's student badge and balance strip, the discount fields.
+    int readerChipHeight() const { return 36; }
+    int readerDotSize() const { return 10; }
+    int purchaseListHeight() const { return 216; }
+    int saleListHeight() const { return 320; }
+    int saleListHeightSplit() const { return 190; }
+    int studentBadgeSize() const { return 44; }
+    int balanceStripHeight() const { return 46; }
+    int discountFieldHeight() const { return 50; }
+    // The catalog sheet: its width, the header a drag down closes it by, the handle on it, and
+    // its product cards.
+    int catalogSheetWidth() const { return 640; }
+    int sheetDragHeight() const { return 72; }
+    int handleWidth() const { return 44; }
+    int handleHeight() const { return 5; }
+    int catalogCardHeight() const { return 210; }
+    // The form fields, and the place list below a drop-down: never past the window's bottom,
+    // but never shorter than this.
+    int fieldHeight() const { return 48; }
+    int placeListHeight() const { return 300; }
+    int placeListMinHeight() const { return 120; }
+    // The setup screen: the wide row and the card, the logos, the code field and the main
+    // buttons (also the application form's); the start-up problem's card.
+    int setupRowWidth() const { return 1040; }
+    int setupCardWidth() const { return 440; }
+    int setupLogoHeight() const { return 110; }
+    int heroLogoHeight() const { return 140; }
+    int codeFieldHeight() const { return 64; }
+    int submitHeight() const { return 52; }
+    int problemCardWidth() const { return 480; }
 
     // Every foreground the screens draw on a background, with the contrast it needs: 4.5 for
     // text, 3 for large text and for the edges and fills that make a control stand out.

@@ -15,7 +15,7 @@ PosDialogCard {
     property PosState posState
     readonly property alias sheet: sheet
 
-    maxWidth: 580
+    maxWidth: NelvoPosApp.listSheetWidth
 
     PendingSalesSheet {
         id: sheet
@@ -146,7 +146,9 @@ PosDialogCard {
             visible: sheet.queued.length > 0
             Layout.fillWidth: true
             // A row that does not fit shows in part, so that the list is seen to scroll.
-            Layout.preferredHeight: Math.min(contentHeight, sheet.refused.length > 0 ? 190 : 320)
+            Layout.preferredHeight: Math.min(contentHeight, sheet.refused.length > 0
+                                                             ? NelvoPosApp.saleListHeightSplit
+                                                             : NelvoPosApp.saleListHeight)
             clip: true
             spacing: NelvoPosApp.spaceGap
             boundsBehavior: Flickable.StopAtBounds
@@ -176,7 +178,7 @@ PosDialogCard {
             objectName: "refusedList"
             visible: sheet.refused.length > 0
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(contentHeight, 190)
+            Layout.preferredHeight: Math.min(contentHeight, NelvoPosApp.saleListHeightSplit)
             clip: true
             spacing: NelvoPosApp.spaceGap
             boundsBehavior: Flickable.StopAtBounds

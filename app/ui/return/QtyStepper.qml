@@ -20,7 +20,7 @@ RowLayout {
         iconName: "minus"
         hint: "Azalt: " + stepper.itemName
         ink: NelvoPosApp.primary
-        diameter: 44
+        diameter: NelvoPosApp.touchTarget
         showHint: false
         enabled: stepper.value > 1
         opacity: enabled ? 1 : 0.4
@@ -28,7 +28,7 @@ RowLayout {
     }
     PlainLabel {
         objectName: "qtyValue"
-        Layout.preferredWidth: 28
+        Layout.preferredWidth: NelvoPosApp.quantityWidth
         horizontalAlignment: Text.AlignHCenter
         text: stepper.value
         font.pixelSize: NelvoPosApp.typeTitleSmall
@@ -40,7 +40,7 @@ RowLayout {
         iconName: "plus"
         hint: "Artır: " + stepper.itemName
         ink: NelvoPosApp.primary
-        diameter: 44
+        diameter: NelvoPosApp.touchTarget
         showHint: false
         enabled: stepper.value < stepper.max
         opacity: enabled ? 1 : 0.4

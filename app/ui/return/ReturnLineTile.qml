@@ -57,7 +57,7 @@ Rectangle {
         spacing: NelvoPosApp.spaceSmall
         CheckBox {
             objectName: "lineCheck"
-            Layout.minimumWidth: 48
+            Layout.minimumWidth: NelvoPosApp.minTouchSize
             checked: tile.selected
             focusPolicy: Qt.NoFocus
             Accessible.name: tile.productName

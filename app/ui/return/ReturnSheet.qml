@@ -17,12 +17,13 @@ PosDialogCard {
     readonly property alias dialog: dialog
     readonly property bool selecting: dialog.phase === ReturnDialog.Selecting
 
-    maxWidth: selecting ? 580 : 440
+    maxWidth: selecting ? NelvoPosApp.listSheetWidth : NelvoPosApp.sheetWidth
     leftPadding: selecting ? 0 : NelvoPosApp.spaceDialog
     topPadding: selecting ? 0 : NelvoPosApp.spaceDialog
     rightPadding: selecting ? 0 : NelvoPosApp.spaceDialog
     bottomPadding: selecting ? 0 : NelvoPosApp.spacePage
-    contentHeight: selecting ? Math.min(windowHeight * 0.86, 620) : other.implicitHeight
+    contentHeight: selecting ? Math.min(windowHeight * 0.86, NelvoPosApp.returnSheetHeight)
+                             : other.implicitHeight
 
     ReturnDialog {
         id: dialog
@@ -50,7 +51,8 @@ PosDialogCard {
 
         RfidPulse {
             Layout.alignment: Qt.AlignHCenter
-            size: dialog.phase === ReturnDialog.Returned ? 148 : 168
+            size: dialog.phase === ReturnDialog.Returned ? NelvoPosApp.pulseSizeDone
+                                                         : NelvoPosApp.pulseSize
             pulseState: dialog.phase === ReturnDialog.Returned ? RfidPulseCanvas.Success : dialog.pulseState
         }
         PlainLabel {
@@ -136,8 +138,8 @@ PosDialogCard {
             Layout.margins: NelvoPosApp.spaceWide
             spacing: NelvoPosApp.spaceLarge
             Rectangle {
-                implicitWidth: 44
-                implicitHeight: 44
+                implicitWidth: NelvoPosApp.studentBadgeSize
+                implicitHeight: NelvoPosApp.studentBadgeSize
                 radius: NelvoPosApp.radiusField
                 color: NelvoPosApp.primaryContainer
                 Rectangle { // a card
@@ -206,7 +208,7 @@ PosDialogCard {
             Layout.fillWidth: true
             Layout.leftMargin: NelvoPosApp.spaceWide
             Layout.rightMargin: NelvoPosApp.spaceWide
-            implicitHeight: 46
+            implicitHeight: NelvoPosApp.balanceStripHeight
             radius: NelvoPosApp.radiusField
             color: NelvoPosApp.stripFill
             RowLayout {

@@ -9,7 +9,7 @@ import NelvoPos
 PosDialogCard {
     id: card
     objectName: "demoRequestCard"
-    maxWidth: 640
+    maxWidth: NelvoPosApp.formSheetWidth
     padding: NelvoPosApp.spaceDialog
 
     // Told by the dialog frame when it starts closing.
@@ -113,7 +113,7 @@ PosDialogCard {
                         PlainLabel { text: "Telefon *"; font.pixelSize: NelvoPosApp.typeFootnote; font.weight: Font.DemiBold; color: NelvoPosApp.onSurfaceVariant }
                         Rectangle {
                             Layout.fillWidth: true
-                            Layout.preferredHeight: 48
+                            Layout.preferredHeight: NelvoPosApp.fieldHeight
                             radius: NelvoPosApp.radiusControl
                             border.width: phoneInput.activeFocus ? 2 : 1
                             border.color: (form.fieldErrors.phone || "") !== "" ? NelvoPosApp.error
@@ -230,15 +230,15 @@ PosDialogCard {
                 FilledButton {
                     objectName: "sendForm"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 52
+                    Layout.preferredHeight: NelvoPosApp.submitHeight
                     enabled: !form.loadingCities && !form.submitting
                     opacity: enabled ? 1 : 0.6
                     text: form.submitting ? "" : "Başvuruyu gönder"
                     onClicked: form.submit()
                     BusyIndicator {
                         anchors.centerIn: parent
-                        width: 22
-                        height: 22
+                        width: NelvoPosApp.buttonSpinnerSize
+                        height: NelvoPosApp.buttonSpinnerSize
                         visible: form.submitting
                         running: visible
                     }

@@ -27,7 +27,7 @@ ColumnLayout {
     TextArea {
         id: input
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.max(48, field.lines * 22 + 24)
+        Layout.preferredHeight: Math.max(NelvoPosApp.fieldHeight, field.lines * 22 + 24)
         wrapMode: field.lines > 1 ? TextEdit.Wrap : TextEdit.NoWrap
         placeholderTextColor: NelvoPosApp.placeholder
         topInset: 0

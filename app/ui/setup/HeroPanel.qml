@@ -9,8 +9,8 @@ ColumnLayout {
     spacing: NelvoPosApp.spaceWide
 
     BrandLogo {
-        Layout.preferredHeight: 140
-        Layout.preferredWidth: 140 * Math.max(1, implicitWidth / Math.max(1, implicitHeight))
+        Layout.preferredHeight: NelvoPosApp.heroLogoHeight
+        Layout.preferredWidth: NelvoPosApp.heroLogoHeight * Math.max(1, implicitWidth / Math.max(1, implicitHeight))
         Layout.alignment: Qt.AlignLeft
     }
     PlainLabel {

@@ -26,7 +26,7 @@ ColumnLayout {
     ComboBox {
         id: box
         Layout.fillWidth: true
-        Layout.preferredHeight: 48
+        Layout.preferredHeight: NelvoPosApp.fieldHeight
         topInset: 0
         bottomInset: 0
         leftPadding: NelvoPosApp.spaceLarge
@@ -65,8 +65,8 @@ ColumnLayout {
             y: box.height + 4
             width: box.width
             // At most 300 high, and never past the window's bottom edge.
-            property real room: 300
-            onAboutToShow: room = Math.max(120, Math.min(300,
+            property real room: NelvoPosApp.placeListHeight
+            onAboutToShow: room = Math.max(NelvoPosApp.placeListMinHeight, Math.min(NelvoPosApp.placeListHeight,
                 box.Window.height - box.mapToItem(null, 0, box.height + 4).y - 12))
             implicitHeight: Math.min(contentItem.implicitHeight + 8, room)
             padding: NelvoPosApp.spaceXSmall

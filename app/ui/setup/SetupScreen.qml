@@ -44,9 +44,9 @@ Item {
         spacing: NelvoPosApp.spaceSheet
 
         // Each of the two takes at most half of the row; the pair is centred in the window.
-        readonly property real available: Math.min(1040, parent.width - 80)
+        readonly property real available: Math.min(NelvoPosApp.setupRowWidth, parent.width - 80)
         readonly property real heroWidth: (available - spacing) / 2
-        readonly property real slotWidth: Math.min(440, heroWidth)
+        readonly property real slotWidth: Math.min(NelvoPosApp.setupCardWidth, heroWidth)
         width: heroWidth + spacing + slotWidth
 
         HeroPanel {
@@ -74,7 +74,7 @@ Item {
         clip: true
         Item {
             id: narrowSlot
-            width: Math.min(440, narrowScroll.width)
+            width: Math.min(NelvoPosApp.setupCardWidth, narrowScroll.width)
             height: Math.max(narrowScroll.height, card.implicitHeight)
             anchors.horizontalCenter: parent.horizontalCenter
         }
@@ -103,7 +103,7 @@ Item {
             BrandLogo {
                 objectName: "cardLogo"
                 visible: !screen.wide
-                Layout.preferredHeight: 110
+                Layout.preferredHeight: NelvoPosApp.setupLogoHeight
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignHCenter
             }
@@ -130,7 +130,7 @@ Item {
                 objectName: "setupCode"
                 Accessible.name: "Kurulum kodu"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 64
+                Layout.preferredHeight: NelvoPosApp.codeFieldHeight
                 focus: true
                 // Shown while empty, also with the focus.
                 PlainLabel {
@@ -184,15 +184,15 @@ Item {
             FilledButton {
                 objectName: "setupSubmit"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 52
+                Layout.preferredHeight: NelvoPosApp.submitHeight
                 text: AuthState.loading ? "" : "Kurulumu tamamla"
                 enabled: !AuthState.loading
                 onClicked: screen.submit()
                 BusyIndicator {
                     objectName: "setupBusy"
                     anchors.centerIn: parent
-                    width: 22
-                    height: 22
+                    width: NelvoPosApp.buttonSpinnerSize
+                    height: NelvoPosApp.buttonSpinnerSize
                     visible: AuthState.loading
                     running: visible
                     Material.accent: NelvoPosApp.onPrimary

@@ -60,7 +60,7 @@ Rectangle {
         }
         PlainLabel {
             objectName: "lineQuantity"
-            Layout.minimumWidth: 28
+            Layout.minimumWidth: NelvoPosApp.quantityWidth
             horizontalAlignment: Text.AlignHCenter
             text: line.quantity
             font.pixelSize: NelvoPosApp.typeTitleSmall

@@ -79,7 +79,7 @@ Rectangle {
                 enabled: panel.hasLines
                 font.capitalization: Font.MixedCase
                 font.pixelSize: NelvoPosApp.typeBodyLarge
-                implicitHeight: 44
+                implicitHeight: NelvoPosApp.touchTarget
                 Accessible.name: text
                 contentItem: PlainLabel {
                     text: clearButton.text
@@ -212,7 +212,7 @@ Rectangle {
                 objectName: "removeDiscountButton"
                 iconName: "close"
                 hint: "İndirimi kaldır"
-                diameter: 44
+                diameter: NelvoPosApp.touchTarget
                 onClicked: panel.posState.clearDiscount()
             }
         }
@@ -240,8 +240,8 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.preferredHeight: 68
-            Layout.maximumHeight: 68
+            Layout.preferredHeight: NelvoPosApp.payRowHeight
+            Layout.maximumHeight: NelvoPosApp.payRowHeight
             Layout.fillHeight: false
             Layout.topMargin: panel.compact ? 0 : NelvoPosApp.spaceXSmall
             spacing: NelvoPosApp.spaceGap
@@ -300,7 +300,7 @@ Rectangle {
                     PosIcon {
                         Layout.alignment: Qt.AlignHCenter
                         iconName: "percent"
-                        size: 22
+                        size: NelvoPosApp.iconLarge
                         color: NelvoPosApp.onCart
                     }
                     PlainLabel {

@@ -12,12 +12,12 @@ Rectangle {
     property string message
     property bool error: false
     // The room it has: the window's width less its margins.
-    property real maxWidth: 520
+    property real maxWidth: NelvoPosApp.flashWidth
 
     visible: message !== ""
-    width: Math.min(520, maxWidth, implicitWidth)
+    width: Math.min(NelvoPosApp.flashWidth, maxWidth, implicitWidth)
     implicitWidth: row.implicitWidth + 36
-    implicitHeight: Math.max(52, row.implicitHeight + 24)
+    implicitHeight: Math.max(NelvoPosApp.flashMinHeight, row.implicitHeight + 24)
     radius: NelvoPosApp.tileRadius
     color: error ? NelvoPosApp.errorContainer : NelvoPosApp.successContainer
     border.width: 1
@@ -43,13 +43,13 @@ Rectangle {
         PosIcon {
             objectName: "flashIcon"
             iconName: banner.error ? "error" : "check"
-            size: 24
+            size: NelvoPosApp.iconXLarge
             color: banner.error ? NelvoPosApp.error : NelvoPosApp.onSuccessContainer
         }
         PlainLabel {
             objectName: "flashText"
             Layout.fillWidth: true
-            Layout.maximumWidth: Math.min(520, banner.maxWidth) - 36 - 34
+            Layout.maximumWidth: Math.min(NelvoPosApp.flashWidth, banner.maxWidth) - 36 - 34
             text: banner.message
             wrapMode: Text.Wrap
             font.pixelSize: NelvoPosApp.typeBodyLarge

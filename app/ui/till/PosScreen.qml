@@ -85,7 +85,8 @@ Item {
                 Layout.fillHeight: true
 
                 readonly property bool stacked: screen.breakpoint === Responsive.Compact
-                readonly property real cartWidth: screen.breakpoint === Responsive.Expanded ? 420 : 360
+                readonly property real cartWidth: screen.breakpoint === Responsive.Expanded
+                                                  ? NelvoPosApp.cartWidthExpanded : NelvoPosApp.cartWidth
 
                 ProductsPanel {
                     id: products

@@ -42,7 +42,7 @@ Rectangle {
             Rectangle {
                 objectName: "quickSaleHeading"
                 implicitWidth: heading.implicitWidth + 24
-                implicitHeight: 44
+                implicitHeight: NelvoPosApp.headingHeight
                 radius: NelvoPosApp.radiusControl
                 color: NelvoPosApp.primaryContainer
                 Accessible.role: Accessible.Heading
@@ -62,7 +62,7 @@ Rectangle {
                 id: search
                 objectName: "searchField"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 48
+                Layout.preferredHeight: NelvoPosApp.searchHeight
                 placeholderText: "Ürün adı veya barkod ara…"
                 placeholderTextColor: NelvoPosApp.placeholder
                 font.pixelSize: NelvoPosApp.typeBodyLarge
@@ -90,7 +90,7 @@ Rectangle {
                     anchors.leftMargin: NelvoPosApp.searchIconInset
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "search"
-                    size: 20
+                    size: NelvoPosApp.iconMedium
                     color: search.activeFocus ? NelvoPosApp.primary : NelvoPosApp.placeholder
                 }
 
@@ -109,7 +109,7 @@ Rectangle {
             id: categoryRow
             objectName: "categoryRow"
             Layout.fillWidth: true
-            Layout.preferredHeight: 42
+            Layout.preferredHeight: NelvoPosApp.chipHeight
             contentWidth: chips.implicitWidth
             contentHeight: height
             flickableDirection: Flickable.HorizontalFlick

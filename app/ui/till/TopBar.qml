@@ -29,7 +29,8 @@ ColumnLayout {
     // The logo, the dot, the spacer and the two buttons. Measured from the texts, never from
     // sizes that the row's own layout pass settles: a form that changed in the middle of that
     // pass would leave items where the pass put them.
-    readonly property real coreWidth: logo.Layout.preferredWidth + bar.gap + 14 + bar.gap + bar.gap
+    readonly property real coreWidth: logo.Layout.preferredWidth + bar.gap
+        + NelvoPosApp.statusDotSize + bar.gap + bar.gap
         + buttonWidth(returnButton, returnMetrics) + bar.gap
         + buttonWidth(catalogButton, catalogMetrics)
     function buttonWidth(button, metrics) {
@@ -84,7 +85,7 @@ ColumnLayout {
         Layout.minimumWidth: bar.nameMinimum
         Layout.preferredWidth: Math.min(260, nameLabel.implicitWidth + 28)
         Layout.maximumWidth: Layout.preferredWidth
-        implicitHeight: 40
+        implicitHeight: NelvoPosApp.namePillHeight
         radius: NelvoPosApp.radiusDialog
         color: NelvoPosApp.paper
         border.width: 1
@@ -106,17 +107,17 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Layout.preferredHeight: 64
+        Layout.preferredHeight: NelvoPosApp.topBarHeight
         spacing: bar.gap
 
         BrandLogo {
             id: logo
             objectName: "topLogo"
             visible: bar.logoShown
-            Layout.preferredHeight: 56
-            Layout.preferredWidth: 56 * (implicitWidth > 0 ? implicitWidth / Math.max(1, implicitHeight) : 1)
+            Layout.preferredHeight: NelvoPosApp.logoHeight
+            Layout.preferredWidth: NelvoPosApp.logoHeight * (implicitWidth > 0 ? implicitWidth / Math.max(1, implicitHeight) : 1)
             Layout.alignment: Qt.AlignVCenter | Qt.AlignLeft
-            sourceSize.height: 112
+            sourceSize.height: 2 * NelvoPosApp.logoHeight
             Accessible.role: Accessible.Graphic
             Accessible.name: NelvoPosApp.title
         }
@@ -125,8 +126,8 @@ ColumnLayout {
             objectName: "connectionDot"
             readonly property string hint: bar.online ? "Çevrimiçi" : "Çevrimdışı"
             Layout.alignment: Qt.AlignVCenter
-            implicitWidth: 14
-            implicitHeight: 14
+            implicitWidth: NelvoPosApp.statusDotSize
+            implicitHeight: NelvoPosApp.statusDotSize
             radius: NelvoPosApp.radiusStatus
             color: bar.online ? NelvoPosApp.success : NelvoPosApp.error
             border.width: 3
@@ -159,7 +160,7 @@ ColumnLayout {
             objectName: "returnButton"
             text: "İade Al"
             focusPolicy: Qt.NoFocus
-            Layout.preferredHeight: 44
+            Layout.preferredHeight: NelvoPosApp.touchTarget
             Layout.alignment: Qt.AlignVCenter
             Binding on leftPadding { when: bar.compact; value: 12 }
             Binding on rightPadding { when: bar.compact; value: 12 }
@@ -174,7 +175,7 @@ ColumnLayout {
             objectName: "catalogButton"
             text: "Ürünler"
             focusPolicy: Qt.NoFocus
-            Layout.preferredHeight: 44
+            Layout.preferredHeight: NelvoPosApp.touchTarget
             Layout.alignment: Qt.AlignVCenter
             leftPadding: bar.compact ? NelvoPosApp.spaceXLarge : NelvoPosApp.spacePage
             rightPadding: bar.compact ? NelvoPosApp.spaceXLarge : NelvoPosApp.spacePage
