@@ -162,6 +162,40 @@ private slots:
         QCOMPARE(f.accessibleName(f.find("refusedPill")), u"Reddedilen: 1"_qs);
     }
 
+    // A name the bar has room for is shown whole, whatever fraction of a pixel its text
+    // measures; a long one is elided inside its pill.
+    void nameShownWholeWhenItFits_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("whole");
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768), QSize(600, 900)}) {
+            const QByteArray at = QByteArray::number(size.width());
+            for (const char* name : {"Kasa 1", "Kasa 2", "Büfe", "Kantin Kasa 1", "Ali Şeker"})
+                QTest::newRow(QByteArray(name) + " at " + at) << QString::fromUtf8(name) << size
+                                                              << true;
+            QTest::newRow("a long name at " + at)
+                << u"Kantin Kasa 1 Ana Bina Giriş Katı Büfe Tarafı"_qs << size << false;
+        }
+    }
+    void nameShownWholeWhenItFits() {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(bool, whole);
+        ViewFixture f(size, [name](ViewFixture& f) {
+            f.replies.insert("/api/pos/me",
+                             ScriptedReply::json(200, "{\"user\":{\"id\":3,\"name\":\"" +
+                                                          name.toUtf8() + "\"}}"));
+        });
+        QTRY_VERIFY(f.find("namePill"));
+        QVERIFY(drawFrame(f.view));
+        QQuickItem* label = nullptr;
+        for (QQuickItem* child : f.find("namePill")->childItems())
+            if (child->property("text").toString() == name)
+                label = child;
+        QVERIFY(label);
+        QCOMPARE(label->property("truncated").toBool(), !whole);
+    }
+
     // The top bar as the sales screen first draws it, in its plain state: every item where the
     // row's layout put it for the width the window has.
     void topBarAsFirstDrawn_data() { sizes_data(); }

@@ -83,7 +83,9 @@ ColumnLayout {
         Layout.alignment: Qt.AlignVCenter
         Layout.fillWidth: true
         Layout.minimumWidth: bar.nameMinimum
-        Layout.preferredWidth: Math.min(260, nameLabel.implicitWidth + 28)
+        // Whole pixels: the row rounds the pill's width, and a fraction less than the text
+        // needs would elide a short name.
+        Layout.preferredWidth: Math.min(260, Math.ceil(nameLabel.implicitWidth) + 28)
         Layout.maximumWidth: Layout.preferredWidth
         implicitHeight: NelvoPosApp.namePillHeight
         radius: NelvoPosApp.radiusDialog
@@ -95,7 +97,7 @@ ColumnLayout {
         PlainLabel {
             id: nameLabel
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 28)
+            width: Math.min(Math.ceil(implicitWidth), parent.width - 28)
             text: bar.name
             elide: Text.ElideRight
             font.pixelSize: NelvoPosApp.typeBodyLarge
