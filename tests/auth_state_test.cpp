@@ -431,15 +431,22 @@ private slots:
         QCOMPARE(f.changes->size(), 2);
     }
 
+    // A PC that cannot say what it is sends nothing, and says so: the network is not to blame.
     void activateFailsWhenTheDeviceCannotBeDescribedOrStored_data() {
         QTest::addColumn<bool>("deviceFails");
         QTest::addColumn<bool>("storeFails");
-        QTest::newRow("device information") << true << false;
-        QTest::newRow("credential store") << false << true;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("device information")
+            << true << false
+            << u"Kasa eşlenemedi: Makine kimliği okunamadı: Erişim engellendi. Bilgisayarın "
+               "yöneticisine başvurun."_qs;
+        QTest::newRow("credential store")
+            << false << true << u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs;
     }
     void activateFailsWhenTheDeviceCannotBeDescribedOrStored() {
         QFETCH(bool, deviceFails);
         QFETCH(bool, storeFails);
+        QFETCH(QString, error);
         Fixture f;
         f.start();
         QTRY_VERIFY(!f.auth->loading());
@@ -448,8 +455,7 @@ private slots:
         if (storeFails)
             f.credentials.failNext();
         await(f.auth->activate("111111"));
-        QCOMPARE(f.auth->error(),
-                 u"Sunucuya bağlanılamadı. İnternet bağlantısını kontrol edin."_qs);
+        QCOMPARE(f.auth->error(), error);
         QVERIFY(!f.auth->user());
         QVERIFY(!f.auth->heartbeatRunning());
         QCOMPARE(f.server.requests().size(), deviceFails ? 0 : 1);

@@ -18,16 +18,31 @@ SystemDeviceInfo::SystemDeviceInfo(QString machineIdFile)
 
 namespace {
 
+// What a registry call that failed says, for the person who has to fix the PC.
+[[noreturn]] void registryFailed(LSTATUS status) {
+    throw DeviceInfoError(
+        QStringLiteral("Windows kayıt defterindeki makine kimliği (HKLM\\SOFTWARE\\Microsoft\\"
+                       "SQMClient, MachineId) okunamadı: %1")
+            .arg(qt_error_string(int(status)))
+            .toStdString());
+}
+
+// An edition without the usage-data client, or a PC its IT hardened, has no such key or value:
+// that is no identifier, not a failure. Only a call that fails for another reason (access
+// denied) is one.
 QString machineIdFromRegistry() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\SQMClient", 0,
-                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
-        throw DeviceInfoError("the SQMClient registry key cannot be opened");
+    LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\SQMClient", 0,
+                                   KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key);
+    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND)
+        return {};
+    if (status != ERROR_SUCCESS)
+        registryFailed(status);
 
     QString id;
     DWORD type = 0;
     DWORD bytes = 0;
-    LSTATUS status = RegQueryValueExW(key, L"MachineId", nullptr, &type, nullptr, &bytes);
+    status = RegQueryValueExW(key, L"MachineId", nullptr, &type, nullptr, &bytes);
     if (status == ERROR_SUCCESS && type == REG_SZ && bytes > 0) {
         std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
         status = RegQueryValueExW(key, L"MachineId", nullptr, &type,
@@ -36,6 +51,8 @@ QString machineIdFromRegistry() {
             id = QString::fromWCharArray(buffer.c_str()); // stops at the terminating NUL
     }
     RegCloseKey(key);
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        registryFailed(status);
     return id;
 }
 

@@ -4,6 +4,7 @@
 #include "core/detached.h"
 #include "core/json_fields.h"
 #include "platform/credential_store.h"
+#include "platform/device_info.h"
 #include "platform/list_cache.h"
 #include "platform/settings_store.h"
 #include "session/device_ids.h"
@@ -209,6 +210,10 @@ QCoro::Task<> AuthState::activate(QString code) {
         startHeartbeat();
     } catch (const ApiException& error) {
         failure = error.message();
+    } catch (const DeviceInfoError& error) {
+        // Nothing was sent: the PC, not the network, is what must be looked at.
+        failure = QStringLiteral("Kasa eşlenemedi: %1 Bilgisayarın yöneticisine başvurun.")
+                      .arg(QString::fromStdString(error.what()));
     } catch (...) {
         failure = ApiException::networkMessage();
     }
