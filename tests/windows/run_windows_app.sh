@@ -25,7 +25,7 @@ ln -s "$(cd "$(dirname "$1")" && pwd)/deploy" "$scratch/deploy"
 "$root/scripts/windows-msi" "$scratch/deploy" "$newer" "$scratch/NelvoPOS-newer.msi"
 # Reports the window as Win32 sees it; static, so it needs no DLLs beside it.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -municode -static -DUNICODE -D_UNICODE \
-  "$here/window_probe.cpp" -o "$scratch/window_probe.exe" -ldwmapi
+  -D_WIN32_WINNT=0x0A00 "$here/window_probe.cpp" -o "$scratch/window_probe.exe" -ldwmapi
 # Adds the test's authority to the machine's trusted roots; static too.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -municode -static -DUNICODE -D_UNICODE \
   "$here/trust_root.cpp" -o "$scratch/trust_root.exe" -lcrypt32
@@ -35,7 +35,7 @@ openssl x509 -in "$scratch/certs/ca.pem" -outform der -out "$scratch/certs/ca.de
 "$here/../e2e/school_proxy.sh" start "$scratch/proxy" "$proxy_port" "$host"
 # Not exec'd: the scratch folder (a whole Wine prefix) goes when this script ends.
 code=0
-xvfb-run -a -s "-screen 0 1600x900x24" /usr/bin/python3 "$here/windows_app.py" "$1" "$2" "$3" \
+xvfb-run -a -s "-screen 0 2200x1300x24" /usr/bin/python3 "$here/windows_app.py" "$1" "$2" "$3" \
   "$scratch" "$scratch/window_probe.exe" "$scratch/NelvoPOS-newer.msi" "$newer" "$host" \
   "$proxy_port" "$scratch/trust_root.exe" || code=$?
 exit $code

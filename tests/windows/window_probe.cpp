@@ -2,7 +2,8 @@
 // see it through X: its outer rectangle, whether it is layered, whether it is cloaked.
 //   window_probe.exe first   waits until the window is first visible, reports it and ends
 //   window_probe.exe now     reports the window as it is (exit 1 when there is none)
-// One line: "visible=1 x=10 y=10 width=1366 height=768 layered=0 cloaked=unknown".
+// One line: "visible=1 x=10 y=10 width=1366 height=768 layered=0 cloaked=unknown dpi=96
+// min_width=1024 min_height=640" (the minimum tracking size the window itself answers).
 #include <windows.h>
 
 #include <dwmapi.h>
@@ -37,9 +38,18 @@ void report(HWND window) {
     char cloakText[16] = "unknown";
     if (SUCCEEDED(known))
         std::snprintf(cloakText, sizeof cloakText, "%lu", static_cast<unsigned long>(cloaked));
-    std::printf("visible=%d x=%ld y=%ld width=%ld height=%ld layered=%d cloaked=%s\n",
+    // Asked of the window as Windows asks it before a resize: the size it will not go below.
+    MINMAXINFO limits{};
+    DWORD_PTR answer = 0;
+    const bool asked = SendMessageTimeoutW(window, WM_GETMINMAXINFO, 0,
+                                           reinterpret_cast<LPARAM>(&limits), SMTO_ABORTIFHUNG,
+                                           5000, &answer) != 0;
+    std::printf("visible=%d x=%ld y=%ld width=%ld height=%ld layered=%d cloaked=%s dpi=%u "
+                "min_width=%ld min_height=%ld\n",
                 IsWindowVisible(window) ? 1 : 0, r.left, r.top, r.right - r.left,
-                r.bottom - r.top, (exStyle & WS_EX_LAYERED) ? 1 : 0, cloakText);
+                r.bottom - r.top, (exStyle & WS_EX_LAYERED) ? 1 : 0, cloakText,
+                GetDpiForWindow(window), asked ? limits.ptMinTrackSize.x : -1L,
+                asked ? limits.ptMinTrackSize.y : -1L);
     std::fflush(stdout);
 }
 

@@ -38,6 +38,8 @@ ENV = dict(os.environ, WINEPREFIX=PREFIX, WINEDEBUG="-all",
 CASH = "#FFB74D"  # the "Nakit" button, enabled
 CARD = "#8EDBA8"  # the "Kart" button, enabled
 QUEUE_EDGE = "#B26A00"  # the edge of the queue pill in the top bar
+CART = "#0F4D39"  # the cart panel's top
+RETRY = "#0F6B4C"  # the start-up problem page's "Tekrar dene"
 CONVERT = "/usr/bin/convert"
 
 
@@ -148,14 +150,16 @@ class Terminal:
         return (x, y, w, h) if w > 20 and h > 20 else None
 
     def settle(self):
-        """Waits until two screenshots in a row are the same: the window has drawn what the
-        last input changed and nothing moves (a sheet scaling in, a banner fading)."""
+        """Waits until a screenshot is the same as one of the two before it: the window has drawn
+        what the last input changed and nothing moves (a sheet scaling in, a banner fading).
+        A text field's caret blinks at about the pace of the screenshots, so the window may
+        alternate between two pictures while it stands still."""
         seen = []
 
         def still():
             with open(self.shot(), "rb") as f:
                 now = f.read()
-            same = bool(seen) and seen[-1] == now
+            same = now in seen[-2:]
             seen.append(now)
             return same
 
@@ -195,6 +199,65 @@ class Terminal:
     def close(self):
         wine("taskkill", "/im", "nelvo_pos.exe")
         return self.proc.wait(timeout=30)
+
+    def kill(self):
+        """Ended as the task manager ends a program: no chance to clean up."""
+        done = wine("taskkill", "/f", "/im", "nelvo_pos.exe")
+        check(done.returncode == 0, "taskkill /f: " + done.stdout + done.stderr)
+        self.proc.wait(timeout=30)
+
+
+def check_scaled(seen, dpi):
+    """The window's outer rectangle and minimum tracking size at that DPI: (10, 10) 1366 x 768
+    and 1024 x 640 logical pixels, times the scale, each truncated."""
+    scale = dpi / 96
+    want = {"dpi": dpi, "x": int(10 * scale), "y": int(10 * scale), "width": int(1366 * scale),
+            "height": int(768 * scale), "min_width": int(1024 * scale),
+            "min_height": int(640 * scale)}
+    got = {key: int(seen[key]) for key in want}
+    check(got == want, "at %d DPI the window is %s, not %s" % (dpi, got, want))
+    print("at %d DPI: (%d, %d) %d x %d, at least %d x %d" % tuple(
+        got[k] for k in ("dpi", "x", "y", "width", "height", "min_width", "min_height")))
+
+
+def set_dpi(dpi):
+    """The display's scale as the prefix keeps it; Wine reads it when it starts."""
+    subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
+    subprocess.run(["wineserver", "-w"], env=ENV, capture_output=True)
+    done = wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                "REG_DWORD", "/d", str(dpi), "/f")
+    check(done.returncode == 0, "reg add LogPixels: " + done.stderr)
+
+
+def visible_windows():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Nelvo POS$"],
+                           capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def second_copy_gets_the_page(terminal):
+    """A second nelvo_pos.exe beside the running one shows why it did not open and ends when
+    told; the running one sells on."""
+    log = open(os.path.join(SCRATCH, "terminal-second.log"), "w")
+    second = subprocess.Popen(["wine", os.path.join(install_dir(), "nelvo_pos.exe")],
+                              cwd=install_dir(), env=ENV, stdout=log, stderr=subprocess.STDOUT)
+    page = wait_for("the second copy's window", lambda: next(
+        (w for w in visible_windows() if w != terminal.window), None), 60)
+    shot = os.path.join(SCRATCH, "second.png")
+
+    def shows_the_page():
+        subprocess.run(["import", "-window", page, shot], check=True, capture_output=True)
+        found = subprocess.run([CONVERT, shot, "+repage", "-alpha", "off", "-fill", "black",
+                                "-fuzz", "2%", "+opaque", RETRY, "-format", "%@", "info:"],
+                               check=True, capture_output=True, text=True).stdout
+        width, height = (int(v) for v in found.partition("+")[0].split("x"))
+        return width > 40 and height > 20
+
+    wait_for("the page's \"Tekrar dene\"", shows_the_page, 30)
+    xdotool("windowfocus", "--sync", page)
+    xdotool("key", "alt+F4")
+    second.wait(timeout=30)
+    check(visible_windows() == [terminal.window], "the second copy's window stayed")
 
 
 def use_school_network():
@@ -247,11 +310,10 @@ def probe_now():
 
 def main():
     wine("wineboot", "-i", timeout=300)
-    # Windows keeps a machine id under SQMClient; a fresh Wine prefix has none, and without the
-    # key the terminal cannot describe the machine (and so cannot pair).
-    added = wine("reg", "add", r"HKLM\SOFTWARE\Microsoft\SQMClient", "/v", "MachineId", "/t",
-                 "REG_SZ", "/d", "{5D3E8A41-7C2B-4F90-9E61-0A4B2C8D7F13}", "/f", "/reg:64")
-    check(added.returncode == 0, "reg add: " + added.stderr)
+    # A hardened PC, or an edition without the usage-data client, has no SQMClient key (nor
+    # has a fresh prefix): the terminal pairs under an identifier of its own.
+    absent = wine("reg", "query", r"HKLM\SOFTWARE\Microsoft\SQMClient", "/reg:64")
+    check(absent.returncode != 0, "the prefix has an SQMClient key")
     use_school_network()
     done = wine("msiexec", "/i", MSI, "/qn", timeout=300)
     check(done.returncode == 0, "msiexec /i: %d %s" % (done.returncode, done.stderr))
@@ -274,19 +336,20 @@ def main():
     for when, seen in (("first visible", terminal.first_seen), ("drawn", drawn)):
         check(seen["layered"] == "0", "a layered window when " + when)
     check(drawn["cloaked"] in ("0", "unknown"), "still cloaked once drawn")
-    check([drawn[k] for k in ("x", "y", "width", "height")] == ["10", "10", "1366", "768"],
-          "not at the first rectangle: %s" % drawn)
+    check_scaled(drawn, 96)
 
     # Pairing with the setup code, typed; the token goes to the credential store only.
     terminal.settle()
     terminal.type("123456")
-    wait_for("the sales screen", lambda: terminal.area_of("#0F4D39"), 30)  # the cart
+    wait_for("the sales screen", lambda: terminal.area_of(CART), 30)
     settings = os.path.join(data_dir(), "settings.ini")
     devices = BACKEND.count("devices")
     check(devices == 1, "%d devices paired" % devices)
     with open(settings, encoding="utf-8", errors="replace") as f:
         stored = f.read()
     check("token" not in stored.lower(), "a token in settings.ini:\n" + stored)
+    check("device_uuid1=" in stored, "no identifier of its own kept:\n" + stored)
+    cart_width = terminal.area_of(CART)[2]
     credentials = wine("reg", "query", r"HKCU\Software\Wine\Credential Manager", "/s")
     check("Generic: access_token" in credentials.stdout and "Password" in credentials.stdout,
           "no token in the credential store: " + credentials.stdout)
@@ -306,6 +369,16 @@ def main():
     terminal.key("Escape")
     terminal.settle()  # the sheet has gone, the scanner's field has the keys again
 
+    # Killed outright (as a crash or the task manager ends it): the next start opens the till
+    # and sells; a second copy beside it gets the start-up page and sends nothing.
+    terminal.kill()
+    terminal = Terminal("terminal-killed.log")
+    wait_for("the sales screen after a kill", lambda: terminal.area_of(CART), 30)
+    terminal.type("8690000000011")
+    terminal.sell_cash()
+    wait_for("a sale after the kill", lambda: len(BACKEND.cash_sales()) == len(before) + 2)
+    second_copy_gets_the_page(terminal)
+
     # The server behind a certificate that nobody vouches for (as an inspecting proxy shows
     # one): Schannel refuses it, nothing goes over it, and the sale is queued. Closed, started
     # again, the server back as itself: sent once.
@@ -317,7 +390,7 @@ def main():
     BACKEND.start()
     terminal.sell_cash()
     wait_for("the queue pill", lambda: terminal.area_of(QUEUE_EDGE), 60)
-    check(len(BACKEND.cash_sales()) == len(before) + 1,
+    check(len(BACKEND.cash_sales()) == len(before) + 2,
           "a sale went over a certificate the terminal must refuse")
     check(terminal.close() == 0, "the terminal did not end with exit code 0")
     check("nelvo_pos.lock" not in os.listdir(data_dir()), "the lock outlived a normal close")
@@ -326,15 +399,31 @@ def main():
     terminal = Terminal("terminal-2.log")
     BACKEND.start()
     # Each client sale id is recorded once by the backend: two rows are two sales.
-    wait_for("the queued sale", lambda: len(BACKEND.cash_sales()) == len(before) + 2, 90)
+    wait_for("the queued sale", lambda: len(BACKEND.cash_sales()) == len(before) + 3, 90)
     check(terminal.close() == 0, "the second start did not end with exit code 0")
     # Nothing is on its way once the program has ended: each sale is there once.
     sales = len(BACKEND.cash_sales())
-    check(sales == len(before) + 2, "%d cash sales where %d were sold" % (sales, len(before) + 2))
+    check(sales == len(before) + 3, "%d cash sales where %d were sold" % (sales, len(before) + 3))
     BACKEND.stop()
     # Every exchange went over HTTPS through the proxy: the name is known to it alone.
     check(tunnels() >= 4, "%d tunnels to %s:%d in the proxy's log" % (tunnels(), HOST, PORT))
     print("%d tunnels through the proxy" % tunnels())
+
+    # The system's scale as Windows sets it (the prefix's LogPixels, read at its start): the
+    # window's rectangle and its minimum follow it, and the content is scaled once.
+    BACKEND.start()
+    for dpi in (120, 144):
+        set_dpi(dpi)
+        terminal = Terminal("terminal-%d.log" % dpi)
+        wait_for("the sales screen at %d DPI" % dpi, lambda: terminal.area_of(CART), 30)
+        check_scaled(probe_now(), dpi)
+        width = terminal.area_of(CART)[2]
+        check(abs(width - cart_width * dpi / 96) <= 2,
+              "the cart is %d pixels wide at %d DPI, %d at 96" % (width, dpi, cart_width))
+        print("at %d DPI the cart is %d pixels wide (%d at 96)" % (dpi, width, cart_width))
+        check(terminal.close() == 0, "the terminal at %d DPI did not end with 0" % dpi)
+    set_dpi(96)
+    BACKEND.stop()
 
     # A newer build replaces the installed one: one product, the newer version, and the user's
     # data as it was.
@@ -382,7 +471,9 @@ if __name__ == "__main__":
         keep = os.environ.get("NELVO_WINDOWS_APP_KEEP")
         if keep and os.path.exists(shot):
             shutil.copy(shot, keep)
-        for log in ("backend.log", "terminal-1.log", "terminal-2.log"):
+        for log in ("backend.log", "terminal-1.log", "terminal-killed.log",
+                    "terminal-second.log", "terminal-2.log", "terminal-120.log",
+                    "terminal-144.log"):
             path = os.path.join(SCRATCH, log)
             if os.path.exists(path):
                 print("--- " + log)
