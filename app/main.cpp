@@ -1,5 +1,6 @@
 // Entry point of the application module, called by the host once it has loaded data/app.so.
 #include "build_config.h"
+#include "core/start_trace.h"
 #include "platform/image_cache.h"
 #include "platform/ini_settings_store.h"
 #include "platform/keychain_credential_store.h"
@@ -32,7 +33,9 @@ bool startTerminal(QQuickView* view, IniSettingsStore& settings) {
     options.defaultBaseUrl = QString::fromLatin1(kDefaultApiBaseUrl);
     options.listCachePath = ListCache::defaultPath();
     AuthState::setInstance(new AuthState(settings, credentials, device, options, view));
+    markStart("module: session made");
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/Root.qml")));
+    markStart("module: views made");
     return view->status() == QQuickView::Ready && view->rootObject() != nullptr;
 }
 
@@ -40,6 +43,7 @@ bool startTerminal(QQuickView* view, IniSettingsStore& settings) {
 
 // The host's arguments are not used: the terminal takes no options.
 extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view, int, const char* const*) {
+    markStart("module: entered");
     NelvoPosApp::applyApplicationLook();
     ApiClient::setLoopbackHttpAllowed(kAllowLoopbackHttp);
     // A school's proxy as the system names it: the environment on Linux, the Internet
@@ -54,6 +58,7 @@ extern "C" Q_DECL_EXPORT bool nelvo_app_main(QQuickView* view, int, const char* 
 
     static IniSettingsStore settings;
     static StartupCheck check(StartupCheck::defaultLockPath(), settings);
+    markStart("module: settings read, start-up checked");
     if (check.passed())
         return startTerminal(view, settings);
 

@@ -1,5 +1,7 @@
 #include "host_runner.h"
 
+#include "core/start_trace.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -33,9 +35,12 @@ int runHost(const QString& dataDir, const std::vector<std::string>& arguments,
     // The module stays loaded for the life of the process: QML types and resources live in it.
     static QLibrary module;
     module.setFileName(dataDir + QStringLiteral("/app.so"));
+    markStart("host: application object");
     const EntryPoint entry = resolveEntry(module);
+    markStart("host: module loaded");
 
     QQuickView view;
+    markStart("view made");
     view.setTitle(QStringLiteral("Nelvo POS"));
     view.setPosition(kOrigin);
     view.resize(kSize);
@@ -50,6 +55,7 @@ int runHost(const QString& dataDir, const std::vector<std::string>& arguments,
         std::fflush(stderr);
         return 1;
     }
+    markStart("host: views loaded");
 
     // Shown out of sight and put on screen once the first frame is drawn, so the user never
     // sees an empty window (a hidden window is not drawn). Windows cloaks it; elsewhere it is
@@ -64,6 +70,7 @@ int runHost(const QString& dataDir, const std::vector<std::string>& arguments,
     QObject::connect(
         &view, &QQuickWindow::frameSwapped, &view,
         [&view, reveal, onShown] {
+            markStart("first frame");
             reveal();
             if (onShown)
                 onShown(view);
@@ -72,6 +79,7 @@ int runHost(const QString& dataDir, const std::vector<std::string>& arguments,
     // A first frame that never comes must not leave the terminal out of sight.
     QTimer::singleShot(kRevealAnyway, &view, reveal);
     view.show();
+    markStart("host: shown");
     return QGuiApplication::exec() == 0 ? 0 : 1;
 }
 

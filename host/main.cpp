@@ -1,5 +1,7 @@
 #include "host_runner.h"
 
+#include "core/start_trace.h"
+
 #include <QGuiApplication>
 
 #ifdef Q_OS_WIN
@@ -9,6 +11,7 @@
 #endif
 
 int main(int argc, char* argv[]) {
+    nelvo::markStart("host: main");
 #ifdef Q_OS_WIN
     // Before Qt starts, so that its output goes to the console this gives.
     nelvo::win32::attachConsole();

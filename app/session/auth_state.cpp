@@ -3,6 +3,7 @@
 #include "core/data_error.h"
 #include "core/detached.h"
 #include "core/json_fields.h"
+#include "core/start_trace.h"
 #include "platform/credential_store.h"
 #include "platform/device_info.h"
 #include "platform/list_cache.h"
@@ -78,6 +79,7 @@ QCoro::Task<> AuthState::bootstrap() {
         m_client.setBaseUrl(storedBase ? *storedBase : m_options.defaultBaseUrl);
 
         const std::optional<QString> token = co_await readStoredToken();
+        markStart("session: credential store read");
         if (!self)
             co_return;
         if (token && !token->isEmpty()) {
@@ -128,6 +130,7 @@ QCoro::Task<> AuthState::bootstrap() {
     case Outcome::NoToken:
         break;
     }
+    markStart("session: restored");
     if (!self)
         co_return;
     m_loading = false;

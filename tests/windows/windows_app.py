@@ -20,8 +20,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
 from dev_backend import DevBackend, proxy_tunnels, wait_for, xdotool  # noqa: E402
+import start_time  # noqa: E402
 
 (MSI, DEVSERVER, PORT_TEXT, SCRATCH, PROBE, NEWER_MSI, NEWER_VERSION, HOST, PROXY_PORT,
  TRUST_ROOT) = sys.argv[1:11]
@@ -207,6 +210,25 @@ class Terminal:
         self.proc.wait(timeout=30)
 
 
+def start_bench(runs, minimal):
+    """scripts/bench: the paired terminal's start against a minimal Qt Quick program beside it
+    (the same DLLs), both under Wine."""
+    shutil.copy(minimal, install_dir())
+
+    def start(name, ends_itself):
+        def run():
+            proc, steps = start_time.timed_start(["wine", os.path.join(install_dir(), name)],
+                                                 ENV, cwd=install_dir())
+            if not ends_itself:
+                wine("taskkill", "/im", name)
+            proc.wait(timeout=60)
+            return steps
+        return run
+
+    start_time.compare(runs, start("nelvo_pos.exe", False),
+                       start(os.path.basename(minimal), True))
+
+
 def check_scaled(seen, dpi):
     """The window's outer rectangle and minimum tracking size at that DPI: (10, 10) 1366 x 768
     and 1024 x 640 logical pixels, times the scale, each truncated."""
@@ -359,6 +381,10 @@ def main():
     terminal.type("8690000000011")
     terminal.sell_cash()
     wait_for("the online sale", lambda: len(BACKEND.cash_sales()) == len(before) + 1)
+    if os.environ.get("NELVO_START_BENCH"):
+        check(terminal.close() == 0, "the terminal did not end with exit code 0")
+        start_bench(int(os.environ["NELVO_START_BENCH"]), os.environ["NELVO_MINIMAL_QUICK"])
+        return
 
     # A scan, and Ayşe's card: charged once; the sheet closed, the scanner's field has the keys.
     card_sales = BACKEND.card_sales()
