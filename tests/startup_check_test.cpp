@@ -12,7 +12,6 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -244,7 +243,8 @@ private slots:
     }
 };
 
-// The other terminal of the kill test: holds the lock and waits to be killed.
+// The other terminal of the kill test: holds the lock until it is killed, or until the test
+// that started it is gone (its input closes), so that it never outlives a crashed test.
 int holdLock(const QString& ini, const QString& lock) {
     IniSettingsStore store(ini);
     StartupCheck check(lock, store);
@@ -252,8 +252,9 @@ int holdLock(const QString& ini, const QString& lock) {
         return 2;
     std::fputs("held\n", stdout);
     std::fflush(stdout);
-    for (;;)
-        QThread::sleep(60);
+    while (std::getchar() != EOF) {
+    }
+    return 0;
 }
 
 int main(int argc, char** argv) {
@@ -261,7 +262,10 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == kHoldLock)
         return holdLock(args[2], args[3]);
+    // As QTEST_MAIN sets a Qt Quick test up.
+    app.setAttribute(Qt::AA_Use96Dpi, true);
     StartupCheckTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 #include "startup_check_test.moc"

@@ -7,7 +7,6 @@
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -25,24 +24,22 @@ ProcessLock::~ProcessLock() {
 #ifdef Q_OS_WIN
 
 // No sharing: a second open fails with a sharing violation while the handle lives, and the
-// system closes the handle of a process that ends any way at all. Deleted on that close, so a
-// normal end leaves nothing behind either.
+// system closes the handle of a process that ends any way at all. The file stays, as on POSIX:
+// deleted on close, it would be "delete pending" while a virus scanner still held it, and the
+// next start would be refused as if the folder could not be written.
 ProcessLock::Outcome ProcessLock::tryLock() {
     if (m_handle)
         return Outcome::Locked;
     const std::wstring name = QDir::toNativeSeparators(m_path).toStdWString();
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
-                                    nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        m_error = qt_error_string(int(error));
         return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
                    ? Outcome::HeldElsewhere
                    : Outcome::Failed;
     }
     m_handle = file;
-    m_error.clear();
     return Outcome::Locked;
 }
 
@@ -67,18 +64,14 @@ ProcessLock::Outcome ProcessLock::tryLock() {
         return Outcome::Locked;
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
                           0600);
-    if (fd < 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
+    if (fd < 0)
         return Outcome::Failed;
-    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        m_error = QString::fromLocal8Bit(std::strerror(error));
         return error == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Failed;
     }
     m_fd = fd;
-    m_error.clear();
     return Outcome::Locked;
 }
 

@@ -6,6 +6,7 @@ namespace nelvo {
 
 // A lock on a file that the system itself lets go of when the process ends, however it ends
 // (a crash, a kill, a power cut): an open handle without sharing on Windows, a `flock` on POSIX.
+// The file itself stays between runs.
 // Nothing in the file names its owner, so a process id handed out again never keeps a
 // terminal from starting.
 class ProcessLock {
@@ -18,15 +19,13 @@ public:
     ProcessLock& operator=(const ProcessLock&) = delete;
 
     // Takes the lock without waiting; `Locked` again while it is held. `Failed`: the file could
-    // not be opened at all (errorString says why).
+    // not be opened or locked at all.
     Outcome tryLock();
     bool isLocked() const;
     void unlock();
-    QString errorString() const { return m_error; }
 
 private:
     QString m_path;
-    QString m_error;
 #ifdef Q_OS_WIN
     void* m_handle = nullptr;
 #else

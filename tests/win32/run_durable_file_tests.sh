@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-compiles the durable file replace and its test program with MinGW-w64 against a Qt Core
-# for Windows (the SDK of scripts/windows-sdk, else the prebuilt Qt archive of ../shared/winsdk),
-# and runs it under Wine in a throwaway prefix.   run_durable_file_tests.sh SOURCE_DIR WORK_DIR
+# Cross-compiles the durable file replace, the process lock and the machine identifier, and their
+# test programs, with MinGW-w64 against a Qt Core for Windows (the SDK of scripts/windows-sdk,
+# else the prebuilt Qt archive of ../shared/winsdk), and runs them under Wine in a throwaway
+# prefix.   run_durable_file_tests.sh SOURCE_DIR WORK_DIR
 # Exits 77 (skipped) without a Qt for Windows; without MinGW or Wine too, unless
 # NELVO_REQUIRE_WINE is set (scripts/setup installs those).
 set -euo pipefail
@@ -48,6 +49,13 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -DUNICODE -D_UNICODE -DQT_NO_DEBUG \
   -L"$qt/lib" -lQt6Core -static-libgcc -static-libstdc++ -Wl,-Bstatic -lwinpthread \
   -Wl,-Bdynamic -o "$work/durable_file_test.exe" 2> "$work/compile.log" \
   || { cat "$work/compile.log" >&2; exit 1; }
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -municode -DUNICODE -D_UNICODE -DQT_NO_DEBUG \
+  -I"$qt/include" -I"$qt/include/QtCore" -I"$src/app" \
+  "$src/app/platform/process_lock.cpp" "$src/app/platform/system_device_info.cpp" \
+  "$src/tests/win32/platform_windows_test.cpp" \
+  -L"$qt/lib" -lQt6Core -static-libgcc -static-libstdc++ -Wl,-Bstatic -lwinpthread \
+  -Wl,-Bdynamic -o "$work/platform_windows_test.exe" 2> "$work/compile.log" \
+  || { cat "$work/compile.log" >&2; exit 1; }
 cp "$qt/bin/Qt6Core.dll" "$work/"
 # Qt Core's own runtime, from this compiler.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
@@ -65,6 +73,7 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 code=0
 wine "$work/durable_file_test.exe" || code=$?
+wine "$work/platform_windows_test.exe" || code=$?
 wineserver -k || true
 echo "durable_file_windows: built in $((built - started)) s, Wine part $((SECONDS - built)) s"
 exit $code

@@ -1,0 +1,136 @@
+// The process lock and the machine identifier on real Win32 calls (under Wine on Linux, see
+// run_durable_file_tests.sh): a lock is refused while another process holds it and free once
+// that process is killed outright; a machine without the usage-data client's key has no
+// identifier rather than a failure. Exits non-zero on the first failure.
+//   platform_windows_test.exe              the checks
+//   platform_windows_test.exe hold LOCK    holds LOCK, writes LOCK.held, and waits to be killed
+#include "platform/process_lock.h"
+#include "platform/system_device_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cwchar>
+#include <windows.h>
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const char* what) {
+    std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
+    if (!ok)
+        ++failures;
+}
+
+using nelvo::ProcessLock;
+
+const wchar_t* kKey = L"SOFTWARE\\Microsoft\\SQMClient";
+
+void setMachineId(DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
+                    nullptr, &key, nullptr);
+    RegSetValueExW(key, L"MachineId", 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+
+QString machineId(bool& threw) {
+    threw = false;
+    try {
+        return nelvo::SystemDeviceInfo().describe().machineId;
+    } catch (const nelvo::DeviceInfoError&) {
+        threw = true;
+        return {};
+    }
+}
+
+// Another process holding `lock`, as a running terminal does; answers its handle once it holds.
+HANDLE startHolder(const QString& lock) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" hold \"" +
+                           QDir::toNativeSeparators(lock).toStdWString() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return nullptr;
+    CloseHandle(process.hThread);
+    // The holder says so by a file; it is given a minute.
+    for (int i = 0; i < 600 && !QFile::exists(lock + QStringLiteral(".held")); ++i)
+        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+    return process.hProcess;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wcscmp(argv[1], L"hold") == 0) {
+        const QString lock = QString::fromWCharArray(argv[2]);
+        ProcessLock held(lock);
+        if (held.tryLock() != ProcessLock::Outcome::Locked)
+            return 2;
+        QFile(lock + QStringLiteral(".held")).open(QIODevice::WriteOnly);
+        Sleep(INFINITE);
+    }
+
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("nelvo_pos.lock"));
+
+    // One process: a second open of the same lock is refused until the first lets go.
+    {
+        ProcessLock first(path);
+        ProcessLock second(path);
+        check(first.tryLock() == ProcessLock::Outcome::Locked, "the lock is taken");
+        check(second.tryLock() == ProcessLock::Outcome::HeldElsewhere, "a second one is refused");
+        first.unlock();
+        check(second.tryLock() == ProcessLock::Outcome::Locked, "and taken once it is let go");
+    }
+    // An owner-naming lock file that an older build left: its contents mean nothing.
+    {
+        QFile left(path);
+        left.open(QIODevice::WriteOnly);
+        left.write("32\nnelvo_pos\nVM\n");
+        left.close();
+        ProcessLock lock(path);
+        check(lock.tryLock() == ProcessLock::Outcome::Locked, "a left lock file is no lock");
+    }
+    // Another process holds it, and is killed as the task manager kills: the system lets go.
+    {
+        const HANDLE holder = startHolder(path);
+        check(holder && QFile::exists(path + QStringLiteral(".held")), "another process holds it");
+        ProcessLock lock(path);
+        check(lock.tryLock() == ProcessLock::Outcome::HeldElsewhere, "refused while it runs");
+        if (holder) {
+            TerminateProcess(holder, 1);
+            WaitForSingleObject(holder, 30000);
+            CloseHandle(holder);
+        }
+        check(lock.tryLock() == ProcessLock::Outcome::Locked, "taken once it was killed");
+    }
+    {
+        ProcessLock lock(QDir(dir.path()).filePath(QStringLiteral("missing/nelvo_pos.lock")));
+        check(lock.tryLock() == ProcessLock::Outcome::Failed, "no folder is a failure");
+    }
+
+    // The machine identifier: no key is no identifier, never a failure; a value of another
+    // type is none either; a text value is the identifier.
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_64KEY, 0);
+    bool threw = false;
+    check(machineId(threw).isEmpty() && !threw, "no SQMClient key: no identifier, no failure");
+    const DWORD number = 7;
+    setMachineId(REG_DWORD, &number, sizeof number);
+    check(machineId(threw).isEmpty() && !threw, "a value that is not text: no identifier");
+    const wchar_t id[] = L"{5D3E8A41-7C2B-4F90-9E61-0A4B2C8D7F13}";
+    setMachineId(REG_SZ, id, sizeof id);
+    check(machineId(threw) == QString::fromWCharArray(id) && !threw, "the key's identifier");
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_64KEY, 0);
+
+    std::printf("%d failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
