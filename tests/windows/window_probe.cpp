@@ -56,6 +56,9 @@ void report(HWND window) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Physical pixels, as the terminal's own (per-monitor aware) window has them: an unaware
+    // caller would be given its logical rectangle on Windows.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     if (argc == 2 && std::wcscmp(argv[1], L"now") == 0) {
         const HWND window = mainWindow();
         if (!window)

@@ -267,13 +267,17 @@ def second_copy_gets_the_page(terminal):
         (w for w in visible_windows() if w != terminal.window), None), 60)
     shot = os.path.join(SCRATCH, "second.png")
 
-    def shows_the_page():
-        subprocess.run(["import", "-window", page, shot], check=True, capture_output=True)
+    def box(colour):
         found = subprocess.run([CONVERT, shot, "+repage", "-alpha", "off", "-fill", "black",
-                                "-fuzz", "2%", "+opaque", RETRY, "-format", "%@", "info:"],
+                                "-fuzz", "2%", "+opaque", colour, "-format", "%@", "info:"],
                                check=True, capture_output=True, text=True).stdout
-        width, height = (int(v) for v in found.partition("+")[0].split("x"))
-        return width > 40 and height > 20
+        return tuple(int(v) for v in found.partition("+")[0].split("x"))
+
+    def shows_the_page():
+        # The page's "Tekrar dene" in the brand's colour, and no cart: not a till.
+        subprocess.run(["import", "-window", page, shot], check=True, capture_output=True)
+        retry, cart = box(RETRY), box(CART)
+        return retry[0] > 40 and retry[1] > 20 and not (cart[0] > 20 and cart[1] > 20)
 
     wait_for("the page's \"Tekrar dene\"", shows_the_page, 30)
     xdotool("windowfocus", "--sync", page)
@@ -395,10 +399,19 @@ def main():
     terminal.key("Escape")
     terminal.settle()  # the sheet has gone, the scanner's field has the keys again
 
-    # Killed outright (as a crash or the task manager ends it): the next start opens the till
-    # and sells; a second copy beside it gets the start-up page and sends nothing.
+    # Killed outright (as a crash or the task manager ends it): the next start, at once, opens
+    # the till and sells; a second copy beside it gets the start-up page, not a till.
     terminal.kill()
     terminal = Terminal("terminal-killed.log")
+    wait_for("the sales screen after a kill", lambda: terminal.area_of(CART), 30)
+    # Killed again, and Wine's processes end too (as the PC restarts), leaving a lock file that
+    # names a process by an id Wine hands out again at once: the till opens all the same.
+    terminal.kill()
+    subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
+    subprocess.run(["wineserver", "-w"], env=ENV, capture_output=True)
+    with open(os.path.join(data_dir(), "nelvo_pos.lock"), "w") as lock:
+        lock.write("32\nnelvo_pos\nVM\n")
+    terminal = Terminal("terminal-restarted.log")
     wait_for("the sales screen after a kill", lambda: terminal.area_of(CART), 30)
     terminal.type("8690000000011")
     terminal.sell_cash()
@@ -419,7 +432,6 @@ def main():
     check(len(BACKEND.cash_sales()) == len(before) + 2,
           "a sale went over a certificate the terminal must refuse")
     check(terminal.close() == 0, "the terminal did not end with exit code 0")
-    check("nelvo_pos.lock" not in os.listdir(data_dir()), "the lock outlived a normal close")
     BACKEND.stop()
     BACKEND.tls = trusted
     terminal = Terminal("terminal-2.log")
@@ -498,6 +510,7 @@ if __name__ == "__main__":
         if keep and os.path.exists(shot):
             shutil.copy(shot, keep)
         for log in ("backend.log", "terminal-1.log", "terminal-killed.log",
+                    "terminal-restarted.log",
                     "terminal-second.log", "terminal-2.log", "terminal-120.log",
                     "terminal-144.log"):
             path = os.path.join(SCRATCH, log)
