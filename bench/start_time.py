@@ -30,6 +30,9 @@ def timed_start(argv, env, cwd=None):
     proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True, errors="replace")
     steps = {}
+    # A start that never reaches its first frame ends the bench instead of holding it.
+    watchdog = threading.Timer(120, proc.kill)
+    watchdog.start()
     for line in proc.stderr:
         if not line.startswith("nelvo-start "):
             continue
@@ -37,6 +40,7 @@ def timed_start(argv, env, cwd=None):
         steps[step] = float(at) - started
         if step == FIRST_FRAME:
             break
+    watchdog.cancel()
     if FIRST_FRAME not in steps:
         proc.wait(timeout=30)
         raise AssertionError("%s ended (%s) before its first frame" % (argv, proc.returncode))

@@ -365,9 +365,9 @@ public:
     // category chips (on the quick-sale board the one row under the touch target).
     int headingHeight() const { return 44; }
     int searchHeight() const { return 48; }
-    int searchHeightCompact() const { return 44; }
+    int searchHeightCompact() const { return touchTarget(); }
     int chipHeight() const { return 42; }
-    int catalogChipHeight() const { return 44; }
+    int catalogChipHeight() const { return touchTarget(); }
     // The cart: its width (wider on an expanded window), the pay row, the quantity between
     // minus and plus.
     int cartWidth() const { return 360; }
