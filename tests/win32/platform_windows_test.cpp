@@ -3,7 +3,8 @@
 // that process is killed outright; a machine without the usage-data client's key has no
 // identifier rather than a failure. Exits non-zero on the first failure.
 //   platform_windows_test.exe              the checks
-//   platform_windows_test.exe hold LOCK    holds LOCK, writes LOCK.held, and waits to be killed
+//   platform_windows_test.exe hold LOCK PID  holds LOCK, says so by an event, and lives until it
+//                                            is killed or process PID (the test) ends
 #include "platform/process_lock.h"
 #include "platform/system_device_info.h"
 
@@ -47,37 +48,60 @@ QString machineId(bool& threw) {
     }
 }
 
-// Another process holding `lock`, as a running terminal does; answers its handle once it holds.
+// Another process holding `lock`, as a running terminal does; answers its handle once it holds
+// (it says so by an event), or null.
 HANDLE startHolder(const QString& lock) {
+    const std::wstring held = L"Local\\nelvo-lock-held-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, held.c_str());
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring command = L"\"" + std::wstring(self) + L"\" hold \"" +
-                           QDir::toNativeSeparators(lock).toStdWString() + L"\"";
+                           QDir::toNativeSeparators(lock).toStdWString() + L"\" " +
+                           std::to_wstring(GetCurrentProcessId());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
+    if (!event || !CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process))
         return nullptr;
     CloseHandle(process.hThread);
-    // The holder says so by a file; it is given a minute.
-    for (int i = 0; i < 600 && !QFile::exists(lock + QStringLiteral(".held")); ++i)
-        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
-            break;
+    // Whichever comes first: the lock held, or the holder gone.
+    const HANDLE either[] = {event, process.hProcess};
+    const DWORD woke = WaitForMultipleObjects(2, either, FALSE, 60000);
+    CloseHandle(event);
+    if (woke != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hProcess);
+        return nullptr;
+    }
     return process.hProcess;
+}
+
+// The holder: takes the lock, says so, and lives until it is killed or the test is gone.
+int hold(const wchar_t* lockPath, const wchar_t* parentId) {
+    const DWORD parent = DWORD(std::wcstoul(parentId, nullptr, 10));
+    const HANDLE test = OpenProcess(SYNCHRONIZE, FALSE, parent);
+    ProcessLock held(QString::fromWCharArray(lockPath));
+    if (!test || held.tryLock() != ProcessLock::Outcome::Locked)
+        return 2;
+    const std::wstring name = L"Local\\nelvo-lock-held-" + std::to_wstring(parent);
+    const HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name.c_str());
+    if (!event || !SetEvent(event))
+        return 2;
+    WaitForSingleObject(test, INFINITE);
+    return 0;
+}
+
+bool keyRemoved() {
+    const LSTATUS status = RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_64KEY, 0);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 3 && std::wcscmp(argv[1], L"hold") == 0) {
-        const QString lock = QString::fromWCharArray(argv[2]);
-        ProcessLock held(lock);
-        if (held.tryLock() != ProcessLock::Outcome::Locked)
-            return 2;
-        QFile(lock + QStringLiteral(".held")).open(QIODevice::WriteOnly);
-        Sleep(INFINITE);
-    }
+    if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0)
+        return hold(argv[2], argv[3]);
 
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("nelvo_pos.lock"));
@@ -90,6 +114,8 @@ int wmain(int argc, wchar_t** argv) {
         check(second.tryLock() == ProcessLock::Outcome::HeldElsewhere, "a second one is refused");
         first.unlock();
         check(second.tryLock() == ProcessLock::Outcome::Locked, "and taken once it is let go");
+        second.unlock();
+        check(QFile::exists(path), "the file stays between runs");
     }
     // An owner-naming lock file that an older build left: its contents mean nothing.
     {
@@ -103,7 +129,7 @@ int wmain(int argc, wchar_t** argv) {
     // Another process holds it, and is killed as the task manager kills: the system lets go.
     {
         const HANDLE holder = startHolder(path);
-        check(holder && QFile::exists(path + QStringLiteral(".held")), "another process holds it");
+        check(holder != nullptr, "another process holds it");
         ProcessLock lock(path);
         check(lock.tryLock() == ProcessLock::Outcome::HeldElsewhere, "refused while it runs");
         if (holder) {
@@ -120,7 +146,7 @@ int wmain(int argc, wchar_t** argv) {
 
     // The machine identifier: no key is no identifier, never a failure; a value of another
     // type is none either; a text value is the identifier.
-    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_64KEY, 0);
+    check(keyRemoved(), "the prefix has no SQMClient key");
     bool threw = false;
     check(machineId(threw).isEmpty() && !threw, "no SQMClient key: no identifier, no failure");
     const DWORD number = 7;
@@ -129,7 +155,7 @@ int wmain(int argc, wchar_t** argv) {
     const wchar_t id[] = L"{5D3E8A41-7C2B-4F90-9E61-0A4B2C8D7F13}";
     setMachineId(REG_SZ, id, sizeof id);
     check(machineId(threw) == QString::fromWCharArray(id) && !threw, "the key's identifier");
-    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_64KEY, 0);
+    check(keyRemoved(), "the key is removed again");
 
     std::printf("%d failed\n", failures);
     return failures == 0 ? 0 : 1;

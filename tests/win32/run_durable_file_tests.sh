@@ -39,6 +39,10 @@ elif [ -f "$archive" ]; then
     echo "$want" > "$stamp"
   fi
 else
+  if [ -n "${NELVO_REQUIRE_WINDOWS:-}" ] && [ "$NELVO_REQUIRE_WINDOWS" != 0 ]; then
+    echo "durable_file_windows: NELVO_REQUIRE_WINDOWS is set but there is no Qt for Windows" >&2
+    exit 1
+  fi
   echo "durable_file_windows: skipped, no Qt for Windows here (scripts/windows-sdk builds it)"
   exit 77
 fi

@@ -6,6 +6,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [[ ! -f "$1" ]]; then
+  if [[ -n "${NELVO_REQUIRE_WINDOWS:-}" && "$NELVO_REQUIRE_WINDOWS" != 0 ]]; then
+    echo "windows_app: NELVO_REQUIRE_WINDOWS is set but there is no package at $1" >&2
+    exit 1
+  fi
   echo "windows_app: skipped, no Windows package: run scripts/windows-sdk once, then scripts/test"
   exit 77
 fi

@@ -282,7 +282,8 @@ def second_copy_gets_the_page(terminal):
     wait_for("the page's \"Tekrar dene\"", shows_the_page, 30)
     xdotool("windowfocus", "--sync", page)
     xdotool("key", "alt+F4")
-    second.wait(timeout=30)
+    # The page closed ends the program with 1: it never became a till.
+    check(second.wait(timeout=30) == 1, "the second copy did not end as the page does")
     check(visible_windows() == [terminal.window], "the second copy's window stayed")
 
 
@@ -412,7 +413,7 @@ def main():
     with open(os.path.join(data_dir(), "nelvo_pos.lock"), "w") as lock:
         lock.write("32\nnelvo_pos\nVM\n")
     terminal = Terminal("terminal-restarted.log")
-    wait_for("the sales screen after a kill", lambda: terminal.area_of(CART), 30)
+    wait_for("the sales screen after Wine's restart", lambda: terminal.area_of(CART), 30)
     terminal.type("8690000000011")
     terminal.sell_cash()
     wait_for("a sale after the kill", lambda: len(BACKEND.cash_sales()) == len(before) + 2)
