@@ -43,10 +43,6 @@ ProcessLock::Outcome ProcessLock::tryLock() {
     return Outcome::Locked;
 }
 
-bool ProcessLock::isLocked() const {
-    return m_handle != nullptr;
-}
-
 void ProcessLock::unlock() {
     if (m_handle) {
         CloseHandle(m_handle);
@@ -73,10 +69,6 @@ ProcessLock::Outcome ProcessLock::tryLock() {
     }
     m_fd = fd;
     return Outcome::Locked;
-}
-
-bool ProcessLock::isLocked() const {
-    return m_fd >= 0;
 }
 
 void ProcessLock::unlock() {

@@ -21,7 +21,6 @@ public:
     // Takes the lock without waiting; `Locked` again while it is held. `Failed`: the file could
     // not be opened or locked at all.
     Outcome tryLock();
-    bool isLocked() const;
     void unlock();
 
 private:

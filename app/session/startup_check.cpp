@@ -5,7 +5,6 @@
 #include "platform/ini_settings_store.h"
 #include "platform/list_cache.h"
 #include "platform/offline_cash_queue.h"
-#include "platform/process_lock.h"
 #include "platform/refused_cash_sales.h"
 
 #include <QCoreApplication>
@@ -16,8 +15,8 @@ namespace nelvo {
 
 StartupCheck::StartupCheck(QString lockPath, IniSettingsStore& store, QObject* parent)
     : QObject(parent)
-    , m_lockPath(std::move(lockPath))
-    , m_store(store) {
+    , m_store(store)
+    , m_lock(std::move(lockPath)) {
     m_problem = run();
 }
 
@@ -29,17 +28,14 @@ QString StartupCheck::defaultLockPath() {
 }
 
 StartupCheck::Problem StartupCheck::run() {
-    if (!m_lock) {
-        auto lock = std::make_unique<ProcessLock>(m_lockPath);
-        switch (lock->tryLock()) {
-        case ProcessLock::Outcome::Locked:
-            m_lock = std::move(lock);
-            break;
-        case ProcessLock::Outcome::HeldElsewhere:
-            return Problem::AlreadyRunning;
-        case ProcessLock::Outcome::Failed:
-            return Problem::FolderUnusable;
-        }
+    // Held already after an earlier pass: taking it again answers so at once.
+    switch (m_lock.tryLock()) {
+    case ProcessLock::Outcome::Locked:
+        break;
+    case ProcessLock::Outcome::HeldElsewhere:
+        return Problem::AlreadyRunning;
+    case ProcessLock::Outcome::Failed:
+        return Problem::FolderUnusable;
     }
     // Now that no other terminal can be writing: what a replace killed midway left behind is
     // nobody's, and the store is read afresh.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include "platform/process_lock.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +9,6 @@
 namespace nelvo {
 
 class IniSettingsStore;
-class ProcessLock;
 
 // What must hold before the terminal may touch its stored data: it is the only terminal
 // process of this user (one writer of the offline queue), and the settings store, with the
@@ -53,9 +52,8 @@ signals:
 private:
     Problem run();
 
-    QString m_lockPath;
     IniSettingsStore& m_store;
-    std::unique_ptr<ProcessLock> m_lock;
+    ProcessLock m_lock;
     Problem m_problem = Problem::None;
 };
 

@@ -2,24 +2,18 @@
 // run_durable_file_tests.sh): a replace leaves the new bytes and nothing beside them, a replace
 // that Windows refuses leaves the old file whole and no temporary file, and the clean-up at
 // start finds what a replace killed midway leaves. Exits non-zero on the first failure.
+#include "check_report.h"
 #include "platform/durable_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <windows.h>
 
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const char* what) {
-    std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
-    if (!ok)
-        ++failures;
-}
+using nelvo::test::check;
 
 QByteArray contents(const QString& path) {
     QFile file(path);
@@ -82,6 +76,5 @@ int main() {
           "and only they");
     check(contents(path) == "[queue]\nsales=2\n", "the file itself stays");
 
-    std::printf("%d failed\n", failures);
-    return failures == 0 ? 0 : 1;
+    return nelvo::test::report();
 }

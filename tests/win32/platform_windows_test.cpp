@@ -5,6 +5,7 @@
 //   platform_windows_test.exe              the checks
 //   platform_windows_test.exe hold LOCK PID  holds LOCK, says so by an event, and lives until it
 //                                            is killed or process PID (the test) ends
+#include "check_report.h"
 #include "platform/process_lock.h"
 #include "platform/system_device_info.h"
 
@@ -12,19 +13,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <cwchar>
 #include <windows.h>
 
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const char* what) {
-    std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
-    if (!ok)
-        ++failures;
-}
+using nelvo::test::check;
 
 using nelvo::ProcessLock;
 
@@ -157,6 +151,5 @@ int wmain(int argc, wchar_t** argv) {
     check(machineId(threw) == QString::fromWCharArray(id) && !threw, "the key's identifier");
     check(keyRemoved(), "the key is removed again");
 
-    std::printf("%d failed\n", failures);
-    return failures == 0 ? 0 : 1;
+    return nelvo::test::report();
 }

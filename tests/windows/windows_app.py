@@ -126,9 +126,7 @@ class Terminal:
         self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
 
     def _window(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Nelvo POS$"],
-                               capture_output=True, text=True)
-        return found.stdout.split()[0] if found.stdout.split() else None
+        return next(iter(visible_windows()), None)
 
     def shot(self, name="shot.png"):
         path = os.path.join(SCRATCH, name)
@@ -144,13 +142,7 @@ class Terminal:
 
     def area_of(self, colour):
         """The box (x, y, w, h) of the window's pixels of that colour, or None."""
-        out = subprocess.run([CONVERT, self.shot(), "+repage", "-alpha", "off", "-fill", "black",
-                              "-fuzz", "2%", "+opaque", colour, "-format", "%@", "info:"],
-                             check=True, capture_output=True, text=True).stdout.strip()
-        size, _, place = out.partition("+")
-        w, h = (int(v) for v in size.split("x"))
-        x, y = (int(v) for v in place.split("+"))
-        return (x, y, w, h) if w > 20 and h > 20 else None
+        return colour_box(self.shot(), colour)
 
     def settle(self):
         """Waits until a screenshot is the same as one of the two before it: the window has drawn
@@ -242,10 +234,27 @@ def check_scaled(seen, dpi):
         got[k] for k in ("dpi", "x", "y", "width", "height", "min_width", "min_height")))
 
 
-def set_dpi(dpi):
-    """The display's scale as the prefix keeps it; Wine reads it when it starts."""
+def colour_box(picture, colour):
+    """The box (x, y, w, h) of the picture's pixels of that colour, or None when there is no
+    more than a sliver of them."""
+    out = subprocess.run([CONVERT, picture, "+repage", "-alpha", "off", "-fill", "black",
+                          "-fuzz", "2%", "+opaque", colour, "-format", "%@", "info:"],
+                         check=True, capture_output=True, text=True).stdout.strip()
+    size, _, place = out.partition("+")
+    w, h = (int(v) for v in size.split("x"))
+    x, y = (int(v) for v in place.split("+"))
+    return (x, y, w, h) if w > 20 and h > 20 else None
+
+
+def restart_wine():
+    """Every Windows process ended, as when the PC restarts."""
     subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
     subprocess.run(["wineserver", "-w"], env=ENV, capture_output=True)
+
+
+def set_dpi(dpi):
+    """The display's scale as the prefix keeps it; Wine reads it when it starts."""
+    restart_wine()
     done = wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
                 "REG_DWORD", "/d", str(dpi), "/f")
     check(done.returncode == 0, "reg add LogPixels: " + done.stderr)
@@ -267,17 +276,11 @@ def second_copy_gets_the_page(terminal):
         (w for w in visible_windows() if w != terminal.window), None), 60)
     shot = os.path.join(SCRATCH, "second.png")
 
-    def box(colour):
-        found = subprocess.run([CONVERT, shot, "+repage", "-alpha", "off", "-fill", "black",
-                                "-fuzz", "2%", "+opaque", colour, "-format", "%@", "info:"],
-                               check=True, capture_output=True, text=True).stdout
-        return tuple(int(v) for v in found.partition("+")[0].split("x"))
-
     def shows_the_page():
         # The page's "Tekrar dene" in the brand's colour, and no cart: not a till.
         subprocess.run(["import", "-window", page, shot], check=True, capture_output=True)
-        retry, cart = box(RETRY), box(CART)
-        return retry[0] > 40 and retry[1] > 20 and not (cart[0] > 20 and cart[1] > 20)
+        retry = colour_box(shot, RETRY)
+        return retry is not None and retry[2] > 40 and colour_box(shot, CART) is None
 
     wait_for("the page's \"Tekrar dene\"", shows_the_page, 30)
     xdotool("windowfocus", "--sync", page)
@@ -408,8 +411,7 @@ def main():
     # Killed again, and Wine's processes end too (as the PC restarts), leaving a lock file that
     # names a process by an id Wine hands out again at once: the till opens all the same.
     terminal.kill()
-    subprocess.run(["wineserver", "-k"], env=ENV, capture_output=True)
-    subprocess.run(["wineserver", "-w"], env=ENV, capture_output=True)
+    restart_wine()
     with open(os.path.join(data_dir(), "nelvo_pos.lock"), "w") as lock:
         lock.write("32\nnelvo_pos\nVM\n")
     terminal = Terminal("terminal-restarted.log")
