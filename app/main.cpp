@@ -5,6 +5,7 @@
 #include "platform/ini_settings_store.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/list_cache.h"
+#include "platform/sales_journal.h"
 #include "platform/system_device_info.h"
 #include "session/auth_state.h"
 #include "session/startup_check.h"
@@ -32,6 +33,7 @@ bool startTerminal(QQuickView* view, IniSettingsStore& settings) {
     AuthState::Options options;
     options.defaultBaseUrl = QString::fromLatin1(kDefaultApiBaseUrl);
     options.listCachePath = ListCache::defaultPath();
+    options.journalFolder = SalesJournal::defaultFolder();
     AuthState::setInstance(new AuthState(settings, credentials, device, options, view));
     markStart("module: session made");
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/NelvoPos/ui/Root.qml")));

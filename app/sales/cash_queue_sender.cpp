@@ -2,17 +2,20 @@
 
 #include "banner.h"
 #include "core/data_error.h"
+#include "platform/sales_journal.h"
 #include "session/api_client.h"
 
 #include <QPointer>
 
 namespace nelvo {
 
-CashQueueSender::CashQueueSender(ApiClient& api, SettingsStore& settings, Banner& banner,
+CashQueueSender::CashQueueSender(ApiClient& api, SettingsStore& settings,
+                                 std::shared_ptr<SalesJournal> journal, Banner& banner,
                                  QObject* parent)
     : QObject(parent)
     , m_api(api)
     , m_banner(banner)
+    , m_journal(std::move(journal))
     , m_queue(settings)
     , m_refused(settings) {}
 
@@ -25,6 +28,17 @@ QCoro::Task<> CashQueueSender::refreshCounts() {
     }
     emit changed();
     co_return;
+}
+
+void CashQueueSender::settleJournal() {
+    try {
+        QSet<QString> refused;
+        for (const RefusedCashSale& kept : m_refused.list())
+            refused.insert(kept.sale.clientSaleId);
+        m_journal->reconcile(m_queue.list(), refused);
+    } catch (const DataError&) {
+        // A list that does not read is shown by the pending-sales sheet; the record waits.
+    }
 }
 
 void CashQueueSender::clearRefused(const QStringList& clientSaleIds) {
@@ -48,6 +62,7 @@ QCoro::Task<int> CashQueueSender::flush() {
     QPointer<CashQueueSender> self(this);
     OfflineCashQueue queue = m_queue;
     RefusedCashSales refused = m_refused;
+    const std::shared_ptr<SalesJournal> journal = m_journal;
     ApiClient* api = &m_api;
     int sent = 0;
     std::exception_ptr failure;
@@ -86,11 +101,15 @@ QCoro::Task<int> CashQueueSender::flush() {
                 continue;
             }
             // Refused for good: it leaves the queue so as not to block the sales behind it,
-            // but the money is in the drawer, so the record is kept first.
-            if (refusal)
+            // but the money is in the drawer, so the record is kept first. The day's record
+            // learns where it went before it leaves the queue.
+            if (refusal) {
                 refused.add(sale, *refusal);
-            else
+                journal->setCashState(sale.clientSaleId, JournalEntry::CashState::Refused);
+            } else {
+                journal->setCashState(sale.clientSaleId, JournalEntry::CashState::Sent);
                 refused.remove({sale.clientSaleId}); // kept by a pass a restart cut short
+            }
             queue.remove(sale.clientSaleId);
             if (accepted)
                 ++sent;

@@ -4,6 +4,7 @@
 #include "platform/refused_cash_sales.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include <QCoroTask>
@@ -15,6 +16,7 @@ namespace nelvo {
 
 class ApiClient;
 class Banner;
+class SalesJournal;
 class SettingsStore;
 
 // The offline cash queue of the sales state: its counts for the cashier, the sales the server
@@ -24,10 +26,15 @@ class CashQueueSender : public QObject {
 
 public:
     // `api`, `settings` and `banner` must outlive it.
-    CashQueueSender(ApiClient& api, SettingsStore& settings, Banner& banner,
-                    QObject* parent = nullptr);
+    CashQueueSender(ApiClient& api, SettingsStore& settings, std::shared_ptr<SalesJournal> journal,
+                    Banner& banner, QObject* parent = nullptr);
 
     OfflineCashQueue& queue() { return m_queue; }
+    // The day's record, whose cash sales follow the queue and the refused list.
+    const std::shared_ptr<SalesJournal>& journal() const { return m_journal; }
+    // Brings the record in line with the queue and the refused list as they are stored now
+    // (after a start that followed a kill); a list that does not read leaves it as it is.
+    void settleJournal();
     RefusedCashSales& refusedSales() { return m_refused; }
     int pendingCount() const { return m_pendingCount; }
     int refusedCount() const { return m_refusedCount; }
@@ -47,6 +54,7 @@ signals:
 private:
     ApiClient& m_api;
     Banner& m_banner;
+    std::shared_ptr<SalesJournal> m_journal;
     OfflineCashQueue m_queue;
     RefusedCashSales m_refused;
     int m_pendingCount = 0;

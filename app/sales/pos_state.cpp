@@ -1,6 +1,7 @@
 #include "pos_state.h"
 
 #include "core/detached.h"
+#include "platform/sales_journal.h"
 #include "session/qml_task.h"
 
 #include <QPointer>
@@ -11,9 +12,10 @@ namespace nelvo {
 
 PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QObject* parent)
     : QObject(parent)
+    , m_journal(options.journal ? options.journal : std::make_shared<SalesJournal>())
     , m_banner(new Banner(options.flash, this))
     , m_cart(new Cart(*m_banner, this))
-    , m_cashQueue(new CashQueueSender(api, settings, *m_banner, this))
+    , m_cashQueue(new CashQueueSender(api, settings, m_journal, *m_banner, this))
     , m_lists(new CatalogLists(api, *m_banner, *m_cashQueue, options.listCachePath, this))
     , m_desk(new SalesDesk(api, *m_cart, *m_lists, *m_cashQueue, *m_banner, this))
     , m_searching(options.searching)
@@ -23,6 +25,8 @@ PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QOb
     connect(m_cart, &Cart::changed, this, &PosState::changed);
     connect(m_cashQueue, &CashQueueSender::changed, this, &PosState::changed);
     connect(m_lists, &CatalogLists::changed, this, &PosState::changed);
+    m_cashQueue->settleJournal();
+    m_journal->removeOldDays(QDateTime::currentDateTime());
 }
 
 PosState::~PosState() = default;

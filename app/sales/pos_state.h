@@ -9,6 +9,7 @@
 #include "session/api_client.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include <QCoroTask>
@@ -22,6 +23,7 @@
 namespace nelvo {
 
 class AuthState;
+class SalesJournal;
 class SettingsStore;
 
 // Timings and files of the sales state; tests shorten or replace them.
@@ -34,6 +36,8 @@ struct PosStateOptions {
     // The file that keeps the last loaded lists for a start without the server; empty keeps
     // nothing.
     QString listCachePath = QString();
+    // The till's record of its day; none: one in memory for this state alone.
+    std::shared_ptr<SalesJournal> journal = nullptr;
 };
 
 // The sales state of one signed-in session, the one object the views and sheets know. Its
@@ -104,6 +108,8 @@ public:
     bool catalogCached() const { return m_lists->catalogCached(); }
     bool favoritesLoaded() const { return m_lists->favoritesLoaded(); }
     RefusedCashSales& refusedSales() { return m_cashQueue->refusedSales(); }
+    // The till's record of its sales since the last day-end close.
+    SalesJournal& journal() { return *m_journal; }
     // The session whose online state the look-up and the catalog follow, and which a look-up
     // that cannot reach the server marks offline. None: always treated as online.
     void setSession(AuthState* session) { m_lists->setSession(session); }
@@ -228,6 +234,7 @@ private:
     // The parts are children, made in this order (each after those it uses): they and their
     // models go only once this object is gone for the views, never while a binding can still
     // read through it.
+    std::shared_ptr<SalesJournal> m_journal;
     Banner* m_banner;
     Cart* m_cart;
     CashQueueSender* m_cashQueue;

@@ -4,8 +4,10 @@
 #include "cart.h"
 #include "cash_queue_sender.h"
 #include "catalog_lists.h"
+#include "core/json_fields.h"
 #include "core/uuid.h"
 #include "platform/offline_cash_queue.h"
+#include "platform/sales_journal.h"
 #include "session/api_client.h"
 
 #include <QPointer>
@@ -44,6 +46,44 @@ Json SalesDesk::queuedResult(const OfflineCashSale& sale) {
     return result;
 }
 
+void SalesDesk::journal(JournalEntry::Kind kind, const QString& id, double total,
+                        double discount, JournalEntry::CashState state) {
+    JournalEntry entry;
+    entry.at = QDateTime::currentDateTime();
+    entry.kind = kind;
+    entry.id = id;
+    entry.total = total;
+    entry.discount = discount;
+    entry.state = state;
+    // A write that fails is the day-end sheet's to say; the sale itself is done.
+    m_queue.journal()->record(std::move(entry));
+}
+
+namespace {
+
+// The amount the server booked, or else the one the terminal reckoned.
+double bookedTotal(const Json& reply, double reckoned) {
+    if (const Json* sale = json::objectMember(reply, "sale"))
+        return json::number(*sale, "total").value_or(reckoned);
+    return reckoned;
+}
+
+// What a return gave back: its amount, else the amount its formatted text shows ("₺12,50").
+double refundOf(const Json& reply) {
+    if (const auto amount = json::number(reply, "refund_total"))
+        return *amount;
+    QString text = json::anyText(reply, "refund_total_formatted").value_or(QString());
+    QString number;
+    for (const QChar c : text)
+        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-'))
+            number += c == QLatin1Char(',') ? QLatin1Char('.') : c;
+    bool ok = false;
+    const double parsed = number.toDouble(&ok);
+    return ok ? parsed : 0;
+}
+
+} // namespace
+
 QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
     if (m_cart.isEmpty())
         throw ApiException(QStringLiteral("Sepet boş."));
@@ -53,6 +93,7 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
     const Json items = m_cart.items();
     const std::optional<Json> discount = m_cart.discountPayload();
     const double amount = m_cart.total();
+    const double discounted = m_cart.discountAmount();
     // The queue lives in the settings store, not in this session: a sale whose request
     // fails after the session has gone is still queued.
     OfflineCashQueue queue = m_queue.queue();
@@ -69,6 +110,24 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
                                      ? m_unsettledCash->second
                                      : newUuidV4();
     m_unsettledCash.reset();
+    // The day's record outlives the session too; a queued sale is written to it before the
+    // queue, so that a kill between the two leaves it in neither once the start has settled.
+    const std::shared_ptr<SalesJournal> record = m_queue.journal();
+    const auto enqueue = [&]() {
+        JournalEntry entry;
+        entry.at = QDateTime::currentDateTime();
+        entry.id = clientSaleId;
+        entry.total = amount;
+        entry.discount = discounted;
+        entry.state = JournalEntry::CashState::Queued;
+        record->record(entry);
+        try {
+            return queue.enqueue(discount, items, amount, clientSaleId);
+        } catch (...) {
+            record->forget(clientSaleId);
+            throw;
+        }
+    };
     // Neither sent nor kept: the next confirmation of this cart, unchanged, goes under this id.
     const auto keepUnsettled = [&] {
         if (!self)
@@ -80,7 +139,7 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
     if (forceOffline) {
         OfflineCashSale sale;
         try {
-            sale = queue.enqueue(discount, items, amount, clientSaleId);
+            sale = enqueue();
         } catch (...) {
             keepUnsettled();
             m_cart.release(sold);
@@ -112,7 +171,7 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
     if (unreachable) {
         OfflineCashSale sale;
         try {
-            sale = queue.enqueue(discount, items, amount, clientSaleId);
+            sale = enqueue();
         } catch (...) {
             keepUnsettled();
             if (self)
@@ -125,6 +184,15 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
         m_cart.removeSold(sold);
         co_await m_queue.refreshCounts();
         co_return result;
+    }
+    // Taken by the server: the drawer has it whether or not this screen is still shown.
+    {
+        JournalEntry entry;
+        entry.at = QDateTime::currentDateTime();
+        entry.id = clientSaleId;
+        entry.total = bookedTotal(reply, amount);
+        entry.discount = discounted;
+        record->record(entry);
     }
     if (!self)
         co_return reply;
@@ -151,6 +219,8 @@ SalesDesk::CardCharge SalesDesk::cardCharge(QString rfidUid) {
     charge.body = checkoutPayload(std::nullopt, rfidUid);
     charge.rfidUid = std::move(rfidUid);
     charge.idempotencyKey = newUuidV4();
+    charge.total = m_cart.total();
+    charge.discount = m_cart.discountAmount();
     for (const CardCharge& earlier : m_unsettledCards)
         if (earlier.body == charge.body)
             charge.idempotencyKey = earlier.idempotencyKey;
@@ -185,6 +255,8 @@ QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
     }
     if (!self)
         co_return reply;
+    journal(JournalEntry::Kind::Card, charge.idempotencyKey, bookedTotal(reply, charge.total),
+            charge.discount);
     forgetCharge(charge.idempotencyKey);
     m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
@@ -192,6 +264,7 @@ QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
 }
 
 QCoro::Task<> SalesDesk::settleCharged(CardCharge charge) {
+    journal(JournalEntry::Kind::Card, charge.idempotencyKey, charge.total, charge.discount);
     forgetCharge(charge.idempotencyKey);
     m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
@@ -207,8 +280,12 @@ QCoro::Task<Json> SalesDesk::processReturn(QString rfidUid, Json items, QString 
     Json body = Json::object();
     body["rfid_uid"] = rfidUid.toStdString();
     body["items"] = std::move(items);
-    co_return co_await m_api.post(QStringLiteral("/api/pos/returns"), std::move(body),
-                                  std::move(idempotencyKey));
+    QPointer<SalesDesk> self(this);
+    Json reply = co_await m_api.post(QStringLiteral("/api/pos/returns"), std::move(body),
+                                     idempotencyKey);
+    if (self)
+        journal(JournalEntry::Kind::Return, idempotencyKey, refundOf(reply), 0);
+    co_return reply;
 }
 
 } // namespace nelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/journal_entry.h"
 #include "core/json.h"
 #include "sales/cart.h"
 
@@ -37,6 +38,8 @@ public:
         Json body;
         QString idempotencyKey;
         Cart::Sold sold;
+        double total = 0;    // the cart's, for the day's record when the reply has none
+        double discount = 0; // what its discount took off
     };
 
     Json checkoutPayload(std::optional<QString> clientSaleId,
@@ -60,6 +63,9 @@ public:
 
 private:
     static Json queuedResult(const OfflineCashSale& sale);
+    // Keeps a sale or return the screen is about to confirm in the day's record.
+    void journal(JournalEntry::Kind kind, const QString& id, double total, double discount,
+                 JournalEntry::CashState state = JournalEntry::CashState::Sent);
 
     // The last cash sale that ended unsettled (refused other than with 422, or neither sent
     // nor queued): its items and discount, and its client sale id.

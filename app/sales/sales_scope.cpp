@@ -9,6 +9,7 @@ SalesScope::SalesScope(QObject* parent)
     if (AuthState* auth = AuthState::instance()) {
         PosStateOptions options;
         options.listCachePath = auth->listCachePath();
+        options.journal = auth->journal();
         m_state = new PosState(auth->client(), auth->settings(), options, this);
         m_state->setSession(auth);
     }

@@ -24,7 +24,8 @@ AuthState::AuthState(SettingsStore& settings, CredentialStore& credentials,
     , m_credentials(credentials)
     , m_device(device)
     , m_options(std::move(options))
-    , m_client(m_options.defaultBaseUrl, m_options.timeouts) {
+    , m_client(m_options.defaultBaseUrl, m_options.timeouts)
+    , m_journal(std::make_shared<SalesJournal>(m_options.journalFolder)) {
     m_client.setOnSessionLock([self = QPointer<AuthState>(this)](const ApiException& error) {
         if (self)
             self->onSessionLock(error);

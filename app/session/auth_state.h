@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/user_session.h"
+#include "platform/sales_journal.h"
 #include "session/api_client.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include <QCoroTask>
@@ -54,6 +56,8 @@ public:
         // The sales state's file of the lists loaded last; removed whenever the terminal is
         // paired. Empty: none.
         QString listCachePath = QString();
+        // The folder of the sales state's own record of the day. Empty: kept in memory only.
+        QString journalFolder = QString();
     };
 
     // Starts restoring the stored session at once. The stores must outlive this object.
@@ -68,6 +72,8 @@ public:
 
     ApiClient& client() { return m_client; }
     const QString& listCachePath() const { return m_options.listCachePath; }
+    // The till's record of its day, one for the process: sessions come and go, the drawer stays.
+    const std::shared_ptr<SalesJournal>& journal() const { return m_journal; }
     // The settings store, which the sales state's offline queue lives in.
     SettingsStore& settings() { return m_settings; }
     const std::optional<UserSession>& user() const { return m_user; }
@@ -125,6 +131,7 @@ private:
     const DeviceInfo& m_device;
     Options m_options;
     ApiClient m_client;
+    std::shared_ptr<SalesJournal> m_journal;
     std::optional<UserSession> m_user;
     bool m_loading = true;
     std::optional<QString> m_error;

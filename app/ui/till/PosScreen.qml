@@ -59,6 +59,7 @@ Item {
                 onPendingRequested: sheets.showPendingSales(screen, screen.posState)
                 onCatalogRequested: sheets.showCatalogSheet(screen, screen.posState)
                 onReturnRequested: sheets.showReturnSheet(screen, screen.posState)
+                onDayEndRequested: sheets.showDayEnd(screen, screen.posState)
             }
 
             OfflineBanner {

@@ -12,6 +12,7 @@ QtObject {
     property Component checkoutSheet: null
     property Component returnSheet: null
     property Component pendingSheet: null
+    property Component dayEndSheet: null
     // Catalog sheets open now, and loads that will open one: the scan field must not take the
     // keyboard from them.
     property int catalogOpen: 0
@@ -41,6 +42,13 @@ QtObject {
         if (!pendingSheet)
             pendingSheet = _component("../queue/PendingSalesView")
         PosDialogs.showPosDialog(context, pendingSheet, { posState: posState }, true, null)
+    }
+
+    // The day-end sheet (Gün sonu): the till's own record, so it opens offline too.
+    function showDayEnd(context, posState) {
+        if (!dayEndSheet)
+            dayEndSheet = _component("../dayend/DayEndSheet")
+        PosDialogs.showPosDialog(context, dayEndSheet, { posState: posState }, true, null)
     }
 
     // The catalog sheet (Ürünler): online the catalog is loaded first, and a failed load opens

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import NelvoPos
 
 // The sales screen's top bar: logo, connection dot, the queued and refused sales' pills (each
-// opens the pending-sales sheet), name, "İade Al", "Ürünler". It gives way on a narrow window,
+// opens the pending-sales sheet), name, "Gün sonu", "İade Al", "Ürünler". It gives way on a narrow window,
 // never the screen under it: the name pill elides first, the buttons tighten at the compact
 // width, and when one row cannot hold everything the pills and the name go to a second row.
 ColumnLayout {
@@ -22,6 +22,7 @@ ColumnLayout {
     signal catalogRequested()
     signal pendingRequested()
     signal returnRequested()
+    signal dayEndRequested()
 
     readonly property int gap: compact ? NelvoPosApp.spaceGap : NelvoPosApp.spaceLarge
     // The name pill never shrinks below this in the first row.
@@ -31,12 +32,14 @@ ColumnLayout {
     // pass would leave items where the pass put them.
     readonly property real coreWidth: logo.Layout.preferredWidth + bar.gap
         + NelvoPosApp.statusDotSize + bar.gap + bar.gap
+        + buttonWidth(dayEndButton, dayEndMetrics) + bar.gap
         + buttonWidth(returnButton, returnMetrics) + bar.gap
         + buttonWidth(catalogButton, catalogMetrics)
     function buttonWidth(button, metrics) {
         return Math.max(NelvoPosApp.minTouchSize,
                         Math.ceil(metrics.advanceWidth) + button.leftPadding + button.rightPadding)
     }
+    TextMetrics { id: dayEndMetrics; font: dayEndButton.font; text: dayEndButton.text }
     TextMetrics { id: returnMetrics; font: returnButton.font; text: returnButton.text }
     TextMetrics { id: catalogMetrics; font: catalogButton.font; text: catalogButton.text }
     // One row with the pills in their long or short form, the name pill at its smallest.
@@ -156,6 +159,21 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
 
         NamePill { visible: !bar.twoRows && bar.name !== "" }
+
+        OutlinedButton {
+            id: dayEndButton
+            objectName: "dayEndButton"
+            text: "Gün sonu"
+            focusPolicy: Qt.NoFocus
+            Layout.preferredHeight: NelvoPosApp.touchTarget
+            Layout.alignment: Qt.AlignVCenter
+            Binding on leftPadding { when: bar.compact; value: 12 }
+            Binding on rightPadding { when: bar.compact; value: 12 }
+            font.pixelSize: NelvoPosApp.typeBodyLarge
+            font.weight: Font.DemiBold
+            Accessible.name: text
+            onClicked: bar.dayEndRequested()
+        }
 
         OutlinedButton {
             id: returnButton
