@@ -32,7 +32,7 @@ ColumnLayout {
     // pass would leave items where the pass put them.
     readonly property real coreWidth: logo.Layout.preferredWidth + bar.gap
         + NelvoPosApp.statusDotSize + bar.gap + bar.gap
-        + buttonWidth(dayEndButton, dayEndMetrics) + bar.gap
+        + (dayEndInPill ? 0 : buttonWidth(dayEndButton, dayEndMetrics) + bar.gap)
         + buttonWidth(returnButton, returnMetrics) + bar.gap
         + buttonWidth(catalogButton, catalogMetrics)
     function buttonWidth(button, metrics) {
@@ -56,6 +56,8 @@ ColumnLayout {
     readonly property bool measured: room > 0
     readonly property bool shortPills: measured && room < rowWidth(false)
     readonly property bool twoRows: measured && room < rowWidth(true)
+    // "Gün sonu" behind the name pill on a compact window, once its width is known.
+    readonly property bool dayEndInPill: measured && compact && name !== ""
     readonly property bool logoShown: !measured || room >= coreWidth
     readonly property bool secondRowShown: twoRows && (pendingCount > 0 || refusedCount > 0
                                                        || name !== "")
@@ -90,13 +92,24 @@ ColumnLayout {
         // needs would elide a short name.
         Layout.preferredWidth: Math.min(260, Math.ceil(nameLabel.implicitWidth) + 28)
         Layout.maximumWidth: Layout.preferredWidth
-        implicitHeight: NelvoPosApp.namePillHeight
+        implicitHeight: bar.dayEndInPill ? NelvoPosApp.touchTarget : NelvoPosApp.namePillHeight
         radius: NelvoPosApp.radiusDialog
-        color: NelvoPosApp.paper
+        color: pillTap.pressed ? NelvoPosApp.primaryPressed : NelvoPosApp.paper
         border.width: 1
-        border.color: NelvoPosApp.pillEdge
-        Accessible.role: Accessible.StaticText
+        border.color: bar.dayEndInPill ? NelvoPosApp.primary : NelvoPosApp.pillEdge
+        Accessible.role: bar.dayEndInPill ? Accessible.Button : Accessible.StaticText
         Accessible.name: bar.name
+        Accessible.description: bar.dayEndInPill ? "Gün sonu" : ""
+        Accessible.onPressAction: if (bar.dayEndInPill) bar.dayEndRequested()
+        TapHandler {
+            id: pillTap
+            enabled: bar.dayEndInPill
+            onTapped: bar.dayEndRequested()
+        }
+        HoverHandler { id: pillHover; enabled: bar.dayEndInPill }
+        ToolTip.visible: bar.dayEndInPill && pillHover.hovered
+        ToolTip.text: "Gün sonu"
+        ToolTip.delay: 600
         PlainLabel {
             id: nameLabel
             anchors.centerIn: parent
@@ -160,19 +173,28 @@ ColumnLayout {
 
         NamePill { visible: !bar.twoRows && bar.name !== "" }
 
-        OutlinedButton {
-            id: dayEndButton
-            objectName: "dayEndButton"
-            text: "Gün sonu"
-            focusPolicy: Qt.NoFocus
-            Layout.preferredHeight: NelvoPosApp.touchTarget
+        // On a compact window the name pill opens the day-end sheet instead: the row has no
+        // room for another button beside a name. The row keeps the slot and only its width
+        // changes (a row misses a child that it did not lay out when its form first settled).
+        Item {
+            objectName: "dayEndSlot"
             Layout.alignment: Qt.AlignVCenter
-            Binding on leftPadding { when: bar.compact; value: 12 }
-            Binding on rightPadding { when: bar.compact; value: 12 }
-            font.pixelSize: NelvoPosApp.typeBodyLarge
-            font.weight: Font.DemiBold
-            Accessible.name: text
-            onClicked: bar.dayEndRequested()
+            Layout.preferredWidth: bar.dayEndInPill ? 0 : dayEndButton.implicitWidth
+            // Folded away, it gives the row's gap back too.
+            Layout.rightMargin: bar.dayEndInPill ? -bar.gap : 0
+            implicitHeight: NelvoPosApp.touchTarget
+            OutlinedButton {
+                id: dayEndButton
+                objectName: "dayEndButton"
+                visible: !bar.dayEndInPill
+                anchors.fill: parent
+                text: "Gün sonu"
+                focusPolicy: Qt.NoFocus
+                font.pixelSize: NelvoPosApp.typeBodyLarge
+                font.weight: Font.DemiBold
+                Accessible.name: text
+                onClicked: bar.dayEndRequested()
+            }
         }
 
         OutlinedButton {
