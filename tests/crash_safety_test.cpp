@@ -6,6 +6,7 @@
 #include "platform/durable_file.h"
 #include "platform/ini_settings_store.h"
 #include "platform/offline_cash_queue.h"
+#include "platform/sales_journal.h"
 
 #include <random>
 
@@ -120,6 +121,32 @@ void startRemovesLeftovers(const QString& folder, const QString& path) {
     QVERIFY(readBack(path, stored).isEmpty());
 }
 
+// The queue's and the day's record's cash sales as the next start finds them, once it has
+// brought the record in line: `queued` in queue order, `journal` each sale with its state.
+QString readBoth(const QString& path, QStringList& queued, QMap<QString, JournalEntry::CashState>& journal) {
+    IniSettingsStore settings(path);
+    if (settings.readError())
+        return *settings.readError();
+    QList<OfflineCashSale> sales;
+    try {
+        sales = OfflineCashQueue(settings).list();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    SalesJournal record(QFileInfo(path).absolutePath());
+    if (record.readError())
+        return *record.readError();
+    record.reconcile(sales, {});
+    for (const OfflineCashSale& sale : sales)
+        queued.append(sale.clientSaleId);
+    for (const JournalEntry& entry : record.entries()) {
+        if (journal.contains(entry.id))
+            return QStringLiteral("counted twice: ") + entry.id;
+        journal.insert(entry.id, entry.state);
+    }
+    return {};
+}
+
 } // namespace
 
 class CrashSafetyTest : public QObject {
@@ -216,6 +243,84 @@ private slots:
               static_cast<long long>(leftovers(dir.path())));
         QVERIFY2(reportedTotal > 0, "every kill landed before the first removal");
         startRemovesLeftovers(dir.path(), path);
+    }
+
+    // A queued cash sale goes into the day's record and the queue in one step: killed at any
+    // point, the next start finds it in both or in neither, and every sale confirmed in both.
+    void queuedSaleIsInBothOrNeither() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        std::mt19937 random(kSeed + 2);
+        const int maxDelayUs = 2 * kChangesBeforeKill * changeTimeUs(dir.path());
+        QStringList confirmed;
+        int nothingNew = 0;
+        for (int kill = 0; kill < kKills / 2; ++kill) {
+            const QString prefix = QStringLiteral("s%1").arg(kill);
+            const Run run = killAtRandom({QStringLiteral("sell"), path, prefix}, maxDelayUs, random);
+            QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+            confirmed += run.reported;
+            QStringList queued;
+            QMap<QString, JournalEntry::CashState> journal;
+            const QString unreadable = readBoth(path, queued, journal);
+            QVERIFY2(unreadable.isEmpty(), qPrintable(QStringLiteral("kill %1: %2").arg(kill).arg(unreadable)));
+            QCOMPARE(QStringList(journal.keys()), [&] { QStringList ids = queued; ids.sort(); return ids; }());
+            for (const QString& id : confirmed)
+                QVERIFY2(journal.value(id, JournalEntry::CashState::Sent) == JournalEntry::CashState::Queued,
+                         qPrintable(id));
+            nothingNew += int(queued.size() == confirmed.size());
+            confirmed = queued; // one in flight that made it is confirmed now
+        }
+        qInfo("sell: %d kills, %d sales in both, %d kills found none beyond those confirmed",
+              kKills / 2, int(confirmed.size()), nothingNew);
+        QVERIFY(!confirmed.isEmpty());
+    }
+
+    // A sale leaving the queue is marked sent first: killed at any point, every sale is still
+    // recorded once, queued while the queue holds it and sent once it does not.
+    void sentSaleLeavesQueueAfterTheRecord() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        std::mt19937 random(kSeed + 3);
+        const int maxDelayUs = 2 * kChangesBeforeKill * changeTimeUs(dir.path());
+        QStringList all;
+        int filled = 0;
+        for (int kill = 0; kill < kKills / 2; ++kill) {
+            {
+                IniSettingsStore settings(path);
+                OfflineCashQueue queue(settings);
+                if (queue.count() == 0) {
+                    SalesJournal record(dir.path());
+                    for (int n = 0; n < kRefill; ++n, ++filled) {
+                        JournalEntry entry;
+                        entry.at = QDateTime::currentDateTime();
+                        entry.id = QStringLiteral("q%1").arg(filled);
+                        entry.total = 2;
+                        entry.state = JournalEntry::CashState::Queued;
+                        record.record(entry);
+                        queue.enqueue(std::nullopt, Json::array(), 2, entry.id);
+                        all.append(entry.id);
+                    }
+                }
+            }
+            const Run run = killAtRandom({QStringLiteral("send"), path}, maxDelayUs, random);
+            QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+            QStringList queued;
+            QMap<QString, JournalEntry::CashState> journal;
+            const QString unreadable = readBoth(path, queued, journal);
+            QVERIFY2(unreadable.isEmpty(), qPrintable(QStringLiteral("kill %1: %2").arg(kill).arg(unreadable)));
+            QCOMPARE(journal.size(), all.size());
+            for (const QString& id : all) {
+                QVERIFY2(journal.contains(id), qPrintable(id));
+                // Still queued: sent again by the next pass, whatever the record says now.
+                if (!queued.contains(id))
+                    QVERIFY2(journal.value(id) == JournalEntry::CashState::Sent, qPrintable(id));
+            }
+            for (const QString& id : run.reported)
+                QVERIFY2(!queued.contains(id), qPrintable(id));
+        }
+        QVERIFY(filled > kRefill);
     }
 };
 

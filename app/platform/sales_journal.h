@@ -72,6 +72,8 @@ public:
                    const QSet<QString>& queued, const QSet<QString>& refused);
     // Removes the kept days that ended more than kKeepDays before `now`; answers how many.
     int removeOldDays(const QDateTime& now);
+    // Every sale and return since the last close, as stored (cash states as last written).
+    const QList<JournalEntry>& entries() const { return m_state.entries; }
     // The kept days' files, oldest first (file mode), for a look at what is kept.
     QStringList dayFiles() const;
 
