@@ -3,6 +3,7 @@
 #include "platform/list_cache.h"
 #include "platform/offline_cash_queue.h"
 #include "platform/refused_cash_sales.h"
+#include "platform/sales_journal.h"
 #include "sales/pos_state.h"
 #include "sales_view_fixture.h"
 #include "ui/kit/nelvo_pos_app.h"
@@ -576,6 +577,58 @@ private slots:
         QVERIFY(f.find("pendingSalesSheet"));
         f.tap("closePending");
         QTRY_VERIFY(!f.find("pendingSalesSheet"));
+        QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
+    }
+
+    // "Gün sonu" opens the day's figures at every width (behind the name pill on a compact
+    // window); the counted cash typed as a reader types it shows the difference, Enter asks
+    // before the close, and the focus goes back to the scan field at the end.
+    void dayEndSheet_data() {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768), QSize(600, 900)})
+            QTest::newRow(QByteArray::number(size.width())) << size;
+    }
+    void dayEndSheet() {
+        QFETCH(QSize, size);
+        ViewFixture f(size);
+        f.pos()->addProductById(1);
+        await(f.pos()->checkoutCash(false)); // the server books ₺12,50
+        QTRY_VERIFY(f.pos()->cart().isEmpty());
+
+        QQuickItem* button = f.find("dayEndButton");
+        const bool compact = size.width() < 700;
+        QCOMPARE(button && button->isVisible(), !compact);
+        if (compact) {
+            QCOMPARE(f.accessibleName(f.find("namePill")), u"Kantin Kasa 1"_qs);
+            f.tap("namePill");
+        } else {
+            f.tap(button);
+        }
+        QTRY_VERIFY(f.find("dayEndSheet"));
+        QTRY_VERIFY(f.find("dayEndCounted")->hasActiveFocus());
+        QCOMPARE(f.find("dayEndSheet")->property("dialog").value<QObject*>()->property("expectedText"),
+                 u"₺12,50"_qs);
+        f.type(QStringLiteral("1x0"));
+        QTRY_COMPARE(f.text("dayEndCounted"), u"10"_qs);
+        QTRY_COMPARE(f.text("dayEndDifferenceText"), u"Eksik ₺2,50"_qs);
+        f.type(QStringLiteral(",5"));
+        QTRY_COMPARE(f.text("dayEndDifferenceText"), u"Eksik ₺2,00"_qs);
+        f.enter();
+        QTRY_VERIFY(f.find("dayEndConfirm"));
+        QTRY_VERIFY(f.find("dayEndNextFloat")->hasActiveFocus());
+        QCOMPARE(f.text("dayEndNextFloat"), u"0"_qs);
+        f.type(QStringLiteral("50"));
+        f.tap("dayEndClose");
+        QTRY_VERIFY(f.find("dayEndClosed"));
+        QVERIFY(!f.find("dayEndCounted"));
+        QTRY_VERIFY(f.text("dayEndClosed").contains(u"₺50,00"_qs));
+        const SalesJournal::Day day =
+            f.pos()->journal().today(QDateTime::currentDateTime(), {}, {});
+        QVERIFY(day.lastClose);
+        QCOMPARE(*day.lastClose->counted, qint64(1050));
+        QCOMPARE(day.openingFloat, qint64(5000));
+        f.tap("dayEndDone");
+        QTRY_VERIFY(!f.find("dayEndSheet"));
         QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
     }
 

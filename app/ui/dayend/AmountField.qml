@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import NelvoPos
 
 // A field for an amount of lira as the discount sheet takes one: digits with "," or "."; any
