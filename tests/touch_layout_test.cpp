@@ -210,6 +210,37 @@ private slots:
         QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
     }
 
+    // The day-end sheet fits every width from 360 up, asking to close included: nothing ends
+    // past the window, and its buttons stay in sight below figures that scroll.
+    void dayEndSheetFits_data() { sizes_data(); }
+    void dayEndSheetFits() {
+        QFETCH(QSize, size);
+        ViewFixture f(size);
+        if (f.find("dayEndButton"))
+            f.tap("dayEndButton");
+        else
+            f.tap("namePill");
+        QTRY_VERIFY(f.find("dayEndCounted"));
+        QTRY_VERIFY(f.find("dayEndCounted")->hasActiveFocus());
+        f.type(QStringLiteral("125"));
+        f.enter();
+        QTRY_VERIFY(f.find("dayEndNextFloat"));
+        QVERIFY(drawFrame(f.view));
+        QStringList past;
+        collectPastTheEdge(f.view.contentItem(), size, past);
+        QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
+        QQuickItem* sheet = f.find("dayEndSheet");
+        for (const char* name : {"dayEndClose", "dayEndCancel"}) {
+            QQuickItem* button = f.find(name);
+            QVERIFY(button);
+            const QRectF box = button->mapRectToItem(sheet, button->boundingRect());
+            QVERIFY2(box.left() >= 0 && box.right() <= sheet->width() + 0.5 && box.bottom() <= sheet->height() + 0.5,
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7").arg(QLatin1String(name))
+                                    .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                    .arg(sheet->width()).arg(sheet->height())));
+        }
+    }
+
     // After a scan the cart shows the line that changed, also once the list scrolls; and the
     // compact cart shows at least two whole lines, discount and offline banner included.
     void lineJustChangedIsInView_data() { sizes_data(); }

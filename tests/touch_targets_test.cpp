@@ -191,6 +191,16 @@ void fillCart(ViewFixture& f) {
     f.pos()->applyDiscount(discount::Type::Percent, 10, QStringLiteral("Öğretmen"));
 }
 
+// "Gün sonu" as the cashier reaches it: its button, or the name pill on a compact window.
+void openDayEnd(ViewFixture& f) {
+    if (f.find("dayEndButton"))
+        f.tap("dayEndButton");
+    else
+        f.tap("namePill");
+    QTRY_VERIFY(f.find("dayEndSheet"));
+    QTRY_VERIFY(f.find("dayEndCounted")->hasActiveFocus());
+}
+
 using SalesState = std::function<void(ViewFixture&)>;
 const QList<std::pair<const char*, SalesState>> kSalesStates = {
     {"sales", [](ViewFixture& f) { fillCart(f); }},
@@ -289,6 +299,19 @@ const QList<std::pair<const char*, SalesState>> kSalesStates = {
      [](ViewFixture& f) {
          f.tap("queuePill");
          QTRY_VERIFY(f.find("pendingSalesSheet"));
+     }},
+    {"day-end sheet counted",
+     [](ViewFixture& f) {
+         openDayEnd(f);
+         f.type(QStringLiteral("10"));
+         QTRY_VERIFY(f.find("dayEndDifference"));
+     }},
+    {"day-end sheet asking to close",
+     [](ViewFixture& f) {
+         openDayEnd(f);
+         f.type(QStringLiteral("10"));
+         f.enter();
+         QTRY_VERIFY(f.find("dayEndNextFloat"));
      }},
     {"confirm clear cart",
      [](ViewFixture& f) {

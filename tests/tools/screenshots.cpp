@@ -8,6 +8,7 @@
 #include "platform/list_cache.h"
 #include "platform/offline_cash_queue.h"
 #include "platform/refused_cash_sales.h"
+#include "platform/sales_journal.h"
 #include "sales/pos_state.h"
 #include "sales_data.h"
 #include "session/auth_state.h"
@@ -497,6 +498,69 @@ int main(int argc, char** argv) {
         AuthState::setInstance(&paired);
     }
     // The other session may have asked for its user while the long name was served.
+    QCoro::waitFor(paired.checkSession());
+    // The day-end sheet over a day of every kind of sale, with the drawer counted.
+    {
+        settings.remove(QString::fromLatin1(OfflineCashQueue::kKey));
+        settings.remove(QString::fromLatin1(RefusedCashSales::kKey));
+        AuthState closing(settings, credentials, device, {server.baseUrl()});
+        AuthState::setInstance(&closing);
+        QTest::qWait(300);
+        const auto dayEnd = [&](QQuickView& view, const char* counted, int steps) {
+            PosState* state = salesState(view);
+            if (!state)
+                return;
+            const QDate today = QDate::currentDate();
+            struct Sale {
+                int hour, minute;
+                JournalEntry::Kind kind;
+                const char* id;
+                double total, discount;
+                JournalEntry::CashState cash;
+            };
+            using K = JournalEntry::Kind;
+            using C = JournalEntry::CashState;
+            for (const Sale& sale : {Sale{8, 5, K::Cash, "c1", 12.5, 1.25, C::Sent},
+                                     Sale{8, 40, K::Card, "k1", 45, 0, C::Sent},
+                                     Sale{9, 15, K::Cash, "c2", 24.75, 0, C::Sent},
+                                     Sale{10, 2, K::Cash, "c3", 9.5, 0, C::Queued},
+                                     Sale{10, 30, K::Cash, "c4", 18, 0, C::Refused},
+                                     Sale{11, 45, K::Card, "k2", 22.5, 2.5, C::Sent},
+                                     Sale{12, 10, K::Return, "r1", 7.5, 0, C::Sent},
+                                     Sale{12, 20, K::Cash, "c5", 31, 0, C::Sent}}) {
+                JournalEntry entry;
+                entry.at = QDateTime(today, QTime(sale.hour, sale.minute));
+                entry.kind = sale.kind;
+                entry.id = QString::fromLatin1(sale.id);
+                entry.total = sale.total;
+                entry.discount = sale.discount;
+                entry.state = sale.cash;
+                state->journal().record(entry);
+            }
+            openSheet(view, QStringLiteral("sheets.showDayEnd(screen, screen.posState)"));
+            QTest::qWait(400);
+            auto* sheet = view.contentItem()->findChild<QQuickItem*>(QStringLiteral("dayEndSheet"));
+            QObject* dialog = sheet ? sheet->property("dialog").value<QObject*>() : nullptr;
+            if (!dialog)
+                return;
+            dialog->setProperty("counted", QString::fromUtf8(counted));
+            if (steps > 0)
+                QMetaObject::invokeMethod(dialog, "beginClose");
+            if (steps > 1) {
+                dialog->setProperty("nextFloat", QStringLiteral("200"));
+                QMetaObject::invokeMethod(dialog, "confirmClose");
+            }
+        };
+        ok &= shoot(folder, QStringLiteral("day-end-sheet-1366x768"), {1366, 768},
+                    [&](QQuickView& view) { dayEnd(view, "93,25", 0); });
+        ok &= shoot(folder, QStringLiteral("day-end-sheet-compact-600x900"), {600, 900},
+                    [&](QQuickView& view) { dayEnd(view, "100", 0); });
+        ok &= shoot(folder, QStringLiteral("day-end-confirm-1024x768"), {1024, 768},
+                    [&](QQuickView& view) { dayEnd(view, "95,75", 1); });
+        ok &= shoot(folder, QStringLiteral("day-end-closed-1366x768"), {1366, 768},
+                    [&](QQuickView& view) { dayEnd(view, "95,75", 2); });
+        AuthState::setInstance(&paired);
+    }
     QCoro::waitFor(paired.checkSession());
     emptyList = true;
     ok &= shoot(folder, QStringLiteral("sales-empty-1366x768"), {1366, 768}, [&](QQuickView&) {
