@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "platform/ini_settings_store.h"
 #include "platform/offline_cash_queue.h"
+#include "platform/sales_journal.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -94,6 +95,32 @@ void BM_syncedAtomicWriteFloor(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 
+// The day's record: one more sale written durably into a journal of `count` sales, the whole
+// file replaced as the queue's is.
+void BM_journalRecord(benchmark::State& state) {
+    QTemporaryDir dir;
+    SalesJournal journal(dir.path());
+    const QDateTime now = QDateTime::currentDateTime();
+    JournalEntry entry;
+    entry.at = now;
+    entry.total = 42.5;
+    for (int i = 0; i < state.range(0); ++i) {
+        entry.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        journal.record(entry);
+    }
+    int next = int(state.range(0));
+    for (auto _ : state) {
+        entry.id = QStringLiteral("00000000-0000-4000-9000-%1").arg(next++, 12, 10, QLatin1Char('0'));
+        if (!journal.record(entry))
+            state.SkipWithError("the journal was not written");
+        state.PauseTiming();
+        journal.forget(entry.id); // back to the same size
+        state.ResumeTiming();
+    }
+    state.counters["file_bytes"] = static_cast<double>(
+        QFileInfo(dir.filePath(QLatin1String(SalesJournal::kFileName))).size());
+}
+
 } // namespace
 
 // The first read after a start: the stored queue is parsed and checked once.
@@ -108,6 +135,7 @@ void BM_firstCount(benchmark::State& state) {
 BENCHMARK(BM_firstCount)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_enqueue)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_remove)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_journalRecord)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_settingsWrite)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_syncedAtomicWriteFloor)
     ->Arg(100)

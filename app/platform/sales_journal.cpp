@@ -117,14 +117,35 @@ bool SalesJournal::save(State state) {
     o["opening_float_kurus"] = state.openingFloat;
     if (state.lastClose)
         o["last_close"] = state.lastClose->toJson();
-    Json entries = Json::array();
-    for (const JournalEntry& entry : state.entries)
-        entries.push_back(entry.toJson());
-    o["entries"] = std::move(entries);
+    o["entries"] = Json::array();
+    // Each entry is written as it was last time: a day of sales is not formatted anew at
+    // every sale.
+    std::string text = o.dump();
+    text.resize(text.size() - 2); // the "]}" that closes the empty list
+    QHash<QString, std::string> texts;
+    texts.reserve(state.entries.size());
+    bool first = true;
+    for (const JournalEntry& entry : state.entries) {
+        const QString key = QLatin1String(JournalEntry::kindName(entry.kind)) + QLatin1Char('|') +
+                            entry.id + QLatin1Char('|') +
+                            QLatin1String(JournalEntry::stateName(entry.state));
+        const auto cached = m_texts.constFind(key);
+        const std::string& dumped = cached != m_texts.constEnd()
+                                        ? *cached
+                                        : *texts.insert(key, entry.toJson().dump());
+        if (cached != m_texts.constEnd())
+            texts.insert(key, dumped);
+        if (!first)
+            text += ',';
+        text += dumped;
+        first = false;
+    }
+    text += "]}";
+    m_texts = std::move(texts);
     // Adopted either way: what the screen confirmed stays counted, and the next write that
     // succeeds carries it to the disk.
     m_state = std::move(state);
-    const QString failure = writeFileDurably(journalPath(), QByteArray::fromStdString(o.dump()));
+    const QString failure = writeFileDurably(journalPath(), QByteArray::fromStdString(text));
     if (!failure.isEmpty()) {
         m_writeError = journalPath() + QStringLiteral(": ") + failure;
         return false;

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <string>
+
 namespace nelvo {
 
 struct OfflineCashSale;
@@ -104,6 +106,8 @@ private:
     std::optional<QString> m_readError;
     std::optional<QString> m_writeError;
     QList<DayClose> m_memoryDays; // memory mode only
+    // Each entry's stored text by kind, id and state, as the last write made it.
+    QHash<QString, std::string> m_texts;
 };
 
 } // namespace nelvo
