@@ -65,6 +65,17 @@ class Terminal:
     def shows(self, name):
         return self.find(name) is not None
 
+    def shows_start(self, start):
+        """Whether a shown node's name begins with that text (a figure and its amount)."""
+        for node in self.nodes():
+            try:
+                if (node.name and node.name.startswith(start)
+                        and node.getState().contains(pyatspi.STATE_VISIBLE)):
+                    return True
+            except Exception:
+                continue
+        return False
+
     def has_focus(self, name):
         """Whether the control of that name has the keyboard focus (a label may share it)."""
         for node in self.nodes():
