@@ -6,6 +6,7 @@
 #include "platform/sales_journal.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -99,26 +100,38 @@ void BM_syncedAtomicWriteFloor(benchmark::State& state) {
 // file replaced as the queue's is.
 void BM_journalRecord(benchmark::State& state) {
     QTemporaryDir dir;
-    SalesJournal journal(dir.path());
-    const QDateTime now = QDateTime::currentDateTime();
+    const QString path = dir.filePath(QLatin1String(SalesJournal::kFileName));
+    auto journal = std::make_unique<SalesJournal>(dir.path());
     JournalEntry entry;
-    entry.at = now;
+    entry.at = QDateTime::currentDateTime();
     entry.total = 42.5;
     for (int i = 0; i < state.range(0); ++i) {
         entry.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
-        journal.record(entry);
+        journal->record(entry);
     }
-    int next = int(state.range(0));
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray day = file.readAll();
+    file.close();
+    entry.id = QStringLiteral("00000000-0000-4000-9000-000000000000");
     for (auto _ : state) {
-        entry.id = QStringLiteral("00000000-0000-4000-9000-%1").arg(next++, 12, 10, QLatin1Char('0'));
-        if (!journal.record(entry))
+        if (!journal->record(entry))
             state.SkipWithError("the journal was not written");
         state.PauseTiming();
-        journal.forget(entry.id); // back to the same size
+        // Back to the same day, as a start reads it.
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(day);
+        file.close();
+        journal = std::make_unique<SalesJournal>(dir.path());
+        // One write after the start, as the sale before this one made: the entries' texts are
+        // known from then on.
+        journal->setCashState(QStringLiteral("00000000-0000-4000-8000-000000000000"),
+                              JournalEntry::CashState::Queued);
+        journal->setCashState(QStringLiteral("00000000-0000-4000-8000-000000000000"),
+                              JournalEntry::CashState::Sent);
         state.ResumeTiming();
     }
-    state.counters["file_bytes"] = static_cast<double>(
-        QFileInfo(dir.filePath(QLatin1String(SalesJournal::kFileName))).size());
+    state.counters["file_bytes"] = static_cast<double>(day.size());
 }
 
 } // namespace

@@ -2,15 +2,21 @@
 // each change on stdout once it has returned.
 //   crash_child enqueue <ini> <prefix>   queues <prefix>-0, <prefix>-1, ... until killed
 //   crash_child remove <ini>             removes the queued sales oldest first, as a flush does
-//   crash_child sell <ini> <prefix>      confirms cash sales as the sales state queues one: the
-//                                        day's record beside <ini> first, then the queue
-//   crash_child send <ini>               sends the queued sales as a pass does: marked sent in
-//                                        the record, then out of the queue
+//   crash_child sell <ini> <prefix>      sells for cash offline through the sales state, which
+//                                        queues each sale and keeps it in the day's record beside
+//                                        <ini>; reports each client sale id
+//   crash_child send <ini>               sends the queue through the sales state to a server in
+//                                        this process that takes every sale, until killed
 
 #include "core/json.h"
 #include "platform/ini_settings_store.h"
 #include "platform/offline_cash_queue.h"
 #include "platform/sales_journal.h"
+#include "sales/pos_state.h"
+#include "session/api_client.h"
+#include "test_http_server.h"
+
+#include <QCoroTask>
 
 #include <cstdlib>
 
@@ -38,31 +44,35 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     IniSettingsStore settings(args.value(2));
     OfflineCashQueue queue(settings);
-    SalesJournal journal(QFileInfo(args.value(2)).absolutePath());
-    report(QStringLiteral("ready"));
-    if (args.value(1) == QLatin1String("sell")) {
+    if (args.value(1) == QLatin1String("sell") || args.value(1) == QLatin1String("send")) {
+        nelvo::test::TestHttpServer server;
+        server.setHandler([](const nelvo::test::RecordedRequest&) {
+            return nelvo::test::ScriptedReply::json(200, "{\"sale\":{\"id\":1}}");
+        });
+        server.start();
+        ApiClient api(server.baseUrl());
+        api.setToken(QStringLiteral("tok"));
+        PosStateOptions options;
+        options.journal = std::make_shared<SalesJournal>(QFileInfo(args.value(2)).absolutePath());
+        PosState pos(api, settings, options);
+        report(QStringLiteral("ready")); // the start's own settling of the record is done
+        if (args.value(1) == QLatin1String("send")) {
+            for (;;) {
+                QCoro::waitFor(pos.flushCashQueue());
+                QThread::msleep(1);
+            }
+        }
+        PosProduct tea;
+        tea.id = 1;
+        tea.name = QStringLiteral("Çay");
         for (int n = 0;; ++n) {
-            const QString id = args.value(3) + QLatin1Char('-') + QString::number(n);
-            JournalEntry entry;
-            entry.at = QDateTime::currentDateTime();
-            entry.id = id;
-            entry.total = 4.5 + n;
-            entry.state = JournalEntry::CashState::Queued;
-            journal.record(entry);
-            queue.enqueue(std::nullopt, Json::array({{{"product_id", 1}, {"quantity", 1}}}),
-                          4.5 + n, id);
-            report(id);
+            tea.price = 4.5 + n;
+            pos.addProduct(tea);
+            const Json result = QCoro::waitFor(pos.checkoutCash(true));
+            report(QString::fromStdString(result["sale"]["client_sale_id"].get<std::string>()));
         }
     }
-    if (args.value(1) == QLatin1String("send")) {
-        for (const OfflineCashSale& sale : queue.list()) {
-            journal.setCashState(sale.clientSaleId, JournalEntry::CashState::Sent);
-            queue.remove(sale.clientSaleId);
-            report(sale.clientSaleId);
-        }
-        for (;;)
-            QThread::sleep(1);
-    }
+    report(QStringLiteral("ready"));
     if (args.value(1) == QLatin1String("enqueue")) {
         for (int n = 0;; ++n) {
             const QString id = args.value(3) + QLatin1Char('-') + QString::number(n);

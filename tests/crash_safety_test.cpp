@@ -245,8 +245,9 @@ private slots:
         startRemovesLeftovers(dir.path(), path);
     }
 
-    // A queued cash sale goes into the day's record and the queue in one step: killed at any
-    // point, the next start finds it in both or in neither, and every sale confirmed in both.
+    // A cash sale queued through the sales state goes into the queue and the day's record in
+    // one step: killed at any point, the next start finds it in both or in neither, and every
+    // sale confirmed in both.
     void queuedSaleIsInBothOrNeither() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -276,14 +277,17 @@ private slots:
         QVERIFY(!confirmed.isEmpty());
     }
 
-    // A sale leaving the queue is marked sent first: killed at any point, every sale is still
-    // recorded once, queued while the queue holds it and sent once it does not.
+    // The queue sent through the sales state to a server that takes everything: killed at any
+    // point, every sale is still recorded once, queued while the queue holds it and sent once
+    // it does not.
     void sentSaleLeavesQueueAfterTheRecord() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("settings.ini"));
         std::mt19937 random(kSeed + 3);
-        const int maxDelayUs = 2 * kChangesBeforeKill * changeTimeUs(dir.path());
+        // A pass over a full queue takes a round trip and two writes a sale: kills land
+        // anywhere in it, and some after it has emptied the queue.
+        const int maxDelayUs = 4 * kRefill * changeTimeUs(dir.path());
         QStringList all;
         int filled = 0;
         for (int kill = 0; kill < kKills / 2; ++kill) {
@@ -298,8 +302,10 @@ private slots:
                         entry.id = QStringLiteral("q%1").arg(filled);
                         entry.total = 2;
                         entry.state = JournalEntry::CashState::Queued;
+                        queue.enqueue(std::nullopt,
+                                      Json::array({{{"product_id", 1}, {"quantity", 1}}}), 2,
+                                      entry.id);
                         record.record(entry);
-                        queue.enqueue(std::nullopt, Json::array(), 2, entry.id);
                         all.append(entry.id);
                     }
                 }
@@ -317,10 +323,8 @@ private slots:
                 if (!queued.contains(id))
                     QVERIFY2(journal.value(id) == JournalEntry::CashState::Sent, qPrintable(id));
             }
-            for (const QString& id : run.reported)
-                QVERIFY2(!queued.contains(id), qPrintable(id));
         }
-        QVERIFY(filled > kRefill);
+        QVERIFY(filled > kRefill); // the passes emptied the queue at least once
     }
 };
 

@@ -3,6 +3,7 @@
 // spreadsheet reads it.
 
 #include "core/data_error.h"
+#include "core/day_csv.h"
 #include "pos_fixture.h"
 #include "platform/sales_journal.h"
 #include "ui/dayend/day_end_dialog.h"
@@ -164,49 +165,105 @@ private slots:
         QCOMPARE(int(dialog.difference()), difference);
     }
 
-    // "Günü kapat" asks first, keeps the close and starts the new day on the float given.
+    // "Günü kapat" checks both amounts, and closes only what its question asked about: a
+    // change after the question closes nothing. The new day opens on the float given.
     void closeStartsANewDay() {
         Day f;
         f.sellTheDay();
         DayEndDialog dialog;
         dialog.setPosState(f.pos.get());
+        QCOMPARE(dialog.nextFloat(), u"0"_qs); // the last one
         QVERIFY(!dialog.beginClose());
         QCOMPARE(dialog.countedError(), u"Kasada sayılan tutarı girin."_qs);
+        QVERIFY(!dialog.confirmClose());
         dialog.setCounted(QStringLiteral("30"));
         QVERIFY(dialog.countedError().isEmpty());
         QVERIFY(dialog.beginClose());
-        QCOMPARE(dialog.phase(), DayEndDialog::Confirming);
-        QCOMPARE(dialog.nextFloat(), u"0"_qs);
+        QCOMPARE(dialog.closeQuestion(),
+                 u"Sayılan nakit ₺30,00, kasada olması gereken ₺31,50: Eksik ₺1,50. Yeni gün "
+                 "₺0,00 açılış kasasıyla başlar. Kapanış sonradan değiştirilemez."_qs);
         dialog.cancelClose();
-        QCOMPARE(dialog.phase(), DayEndDialog::Open);
-        QVERIFY(dialog.beginClose());
-        dialog.setNextFloat(QString());
         QVERIFY(!dialog.confirmClose());
+        QVERIFY(dialog.beginClose());
+        dialog.setNextFloat(QString()); // typed after the question: it no longer holds
+        QVERIFY(!dialog.confirmClose());
+        QVERIFY(!dialog.beginClose());
         QVERIFY(!dialog.nextFloatError().isEmpty());
         dialog.setNextFloat(QStringLiteral("150"));
+        QVERIFY(dialog.nextFloatError().isEmpty());
+        QVERIFY(dialog.beginClose());
         QVERIFY(dialog.confirmClose());
         QCOMPARE(dialog.phase(), DayEndDialog::Closed);
+        QVERIFY(!dialog.confirmClose()); // once
         // The closed day stays on the sheet with what was counted.
         QCOMPARE(dialog.expectedText(), u"₺31,50"_qs);
         QCOMPARE(dialog.differenceText(), u"Eksik ₺1,50"_qs);
         QVERIFY(dialog.closedText().contains(u"₺150,00"_qs));
-        const std::optional<DayClose> last = f.pos->journal().today(QDateTime::currentDateTime(), {}, {}).lastClose;
+        const std::optional<DayClose> last =
+            f.pos->journal().today(QDateTime::currentDateTime(), {}, {}).lastClose;
         QVERIFY(last);
         QCOMPARE(*last->counted, qint64(3000));
         QCOMPARE(last->difference(), qint64(-150));
 
-        // A sale after the close belongs to the new day, which opens on the float.
+        // A sale after the close belongs to the new day, which opens on the float. The drawer
+        // holds what the cashier was asked for, whatever total the server answers.
         f.sell(4, false);
         DayEndDialog next;
         next.setPosState(f.pos.get());
         QCOMPARE(next.openingFloatText(), u"₺150,00"_qs);
-        QCOMPARE(countAndAmount(next, "cash"), u"1 ₺9,00"_qs);
-        QCOMPARE(next.expectedText(), u"₺159,00"_qs);
+        QCOMPARE(countAndAmount(next, "cash"), u"1 ₺4,00"_qs);
+        QCOMPARE(next.expectedText(), u"₺154,00"_qs);
         QVERIFY(next.sinceText().startsWith(u"Son kapanıştan beri: "_qs));
-        QVERIFY(next.beginClose() == false);
-        next.setCounted(QStringLiteral("159"));
-        QVERIFY(next.beginClose());
         QCOMPARE(next.nextFloat(), u"150"_qs);
+    }
+
+    // A card charge or a return the server took is kept even when its sheet and session have
+    // gone before the answer came: the balance moved.
+    void answerAfterTheSessionWentIsKept() {
+        Day f;
+        PosStateOptions options;
+        options.journal = std::make_shared<SalesJournal>();
+        auto pos = std::make_unique<PosState>(*f.api, f.settings, options);
+        f.server.setHolding(true);
+        pos->addProduct(PosFixture::product(2, QStringLiteral("Simit"), 20));
+        const auto charge = launch(pos->checkout(QStringLiteral("04A1B2C3")));
+        const auto refund = launch(pos->processReturn(
+            QStringLiteral("04A1B2C3"), Json::array({{{"sale_item_id", 1}, {"quantity", 1}}}),
+            QStringLiteral("return-key-2")));
+        QTRY_COMPARE(f.server.requests().size(), 2);
+        pos.reset();
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(charge->done && refund->done);
+        const DayFigures figures =
+            options.journal->today(QDateTime::currentDateTime(), {}, {}).figures;
+        QCOMPARE(figures.card, (DayFigures::Tally{1, 2000}));
+        QCOMPARE(figures.returns, (DayFigures::Tally{1, 500}));
+    }
+
+    // What a return gave back, as the server says it: a number, or only the text it shows.
+    void refundAsTheServerSaysIt_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<qint64>("kurus");
+        QTest::newRow("a number") << j("{'refund_total':7.5}") << qint64(750);
+        QTest::newRow("formatted only") << j("{'refund_total_formatted':'₺1.212,50'}")
+                                        << qint64(121250);
+        QTest::newRow("formatted with more digits after")
+            << j("{'refund_total_formatted':'12,50 TL (2 ürün)'}") << qint64(1250);
+        QTest::newRow("a number no till holds, then the text")
+            << j("{'refund_total':1e300,'refund_total_formatted':'₺3,00'}") << qint64(300);
+        QTest::newRow("neither") << j("{'student':{'name':'Ayşe'}}") << qint64(0);
+    }
+    void refundAsTheServerSaysIt() {
+        QFETCH(QByteArray, reply);
+        QFETCH(qint64, kurus);
+        PosFixture f;
+        f.route({{"/api/pos/returns", ScriptedReply::json(200, reply)}});
+        await(f.pos->processReturn(QStringLiteral("04A1B2C3"),
+                                   Json::array({{{"sale_item_id", 1}, {"quantity", 1}}}),
+                                   QStringLiteral("k")));
+        QCOMPARE(f.pos->journal().today(QDateTime::currentDateTime(), {}, {}).figures.returns,
+                 (DayFigures::Tally{1, kurus}));
     }
 
     // The export opens in a spreadsheet's reader with the day's lines and its figures.
@@ -252,6 +309,22 @@ private slots:
                               "Açılış kasası||0,00", "Beklenen nakit||31,50",
                               "Sayılan nakit||30,00", "Fark||-1,50"}));
         QVERIFY(summary.value(12).startsWith(u"Kapanış|"_qs));
+
+        // A field with the separator, a quote or a line break reads back whole.
+        DayClose odd;
+        odd.openedAt = odd.closedAt = QDateTime::currentDateTime();
+        JournalEntry tricky;
+        tricky.at = odd.openedAt;
+        tricky.id = QStringLiteral("a;b \"c\"\nd");
+        tricky.total = -3;
+        odd.entries.append(tricky);
+        const QString oddPath = documents.filePath(QStringLiteral("odd.csv"));
+        QFile oddFile(oddPath);
+        QVERIFY(oddFile.open(QIODevice::WriteOnly));
+        oddFile.write(dayCsv(odd, true));
+        oddFile.close();
+        QCOMPARE(fields(readCsv(oddPath)[1]).mid(2, 3),
+                 (QStringList{u"a;b \"c\"\nd"_qs, u"Gönderildi"_qs, u"-3,00"_qs}));
 
         // A second export of the same moment does not replace the first.
         const QString again = dialog.exportCsv();

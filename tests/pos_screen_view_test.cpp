@@ -581,8 +581,9 @@ private slots:
     }
 
     // "Gün sonu" opens the day's figures at every width (behind the name pill on a compact
-    // window); the counted cash typed as a reader types it shows the difference, Enter asks
-    // before the close, and the focus goes back to the scan field at the end.
+    // window); the counted cash typed as a keyboard types it shows the difference, Enter goes
+    // on to the next day's float and never closes the day: that takes the question's tap. The
+    // focus goes back to the scan field at the end.
     void dayEndSheet_data() {
         QTest::addColumn<QSize>("size");
         for (const QSize size : {QSize(1366, 768), QSize(1024, 768), QSize(600, 900)})
@@ -591,8 +592,8 @@ private slots:
     void dayEndSheet() {
         QFETCH(QSize, size);
         ViewFixture f(size);
-        f.pos()->addProductById(1);
-        await(f.pos()->checkoutCash(false)); // the server books ₺12,50
+        f.pos()->addProductById(1); // Çay, ₺5
+        await(f.pos()->checkoutCash(false));
         QTRY_VERIFY(f.pos()->cart().isEmpty());
 
         QQuickItem* button = f.find("dayEndButton");
@@ -607,18 +608,25 @@ private slots:
         QTRY_VERIFY(f.find("dayEndSheet"));
         QTRY_VERIFY(f.find("dayEndCounted")->hasActiveFocus());
         QCOMPARE(f.find("dayEndSheet")->property("dialog").value<QObject*>()->property("expectedText"),
-                 u"₺12,50"_qs);
-        f.type(QStringLiteral("1x0"));
-        QTRY_COMPARE(f.text("dayEndCounted"), u"10"_qs);
-        QTRY_COMPARE(f.text("dayEndDifferenceText"), u"Eksik ₺2,50"_qs);
-        f.type(QStringLiteral(",5"));
-        QTRY_COMPARE(f.text("dayEndDifferenceText"), u"Eksik ₺2,00"_qs);
+                 u"₺5,00"_qs);
+        f.type(QStringLiteral("1x"));
+        QTRY_COMPARE(f.text("dayEndCounted"), u"1"_qs);
+        QTRY_COMPARE(f.text("dayEndDifferenceText"), u"Eksik ₺4,00"_qs);
+        f.type(QStringLiteral("0,5"));
+        QTRY_COMPARE(f.text("dayEndDifferenceText"), u"Fazla ₺5,50"_qs);
         f.enter();
-        QTRY_VERIFY(f.find("dayEndConfirm"));
         QTRY_VERIFY(f.find("dayEndNextFloat")->hasActiveFocus());
+        QVERIFY(!f.find("posConfirmCard"));
         QCOMPARE(f.text("dayEndNextFloat"), u"0"_qs);
+        QTest::keyClick(&f.view, Qt::Key_A, Qt::ControlModifier);
         f.type(QStringLiteral("50"));
+        f.enter();
+        QVERIFY(!f.find("posConfirmCard"));
         f.tap("dayEndClose");
+        QTRY_VERIFY(f.find("posConfirmCard"));
+        QVERIFY(f.find("posConfirmCard")->property("destructive").toBool());
+        QVERIFY(f.find("dayEndSheet")); // still open below the question
+        f.tap("confirmButton");
         QTRY_VERIFY(f.find("dayEndClosed"));
         QVERIFY(!f.find("dayEndCounted"));
         QTRY_VERIFY(f.text("dayEndClosed").contains(u"₺50,00"_qs));

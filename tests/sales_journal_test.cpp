@@ -63,10 +63,10 @@ struct Till {
         return ids;
     }
     SalesJournal::Day today(const char* now) { return journal->today(at(now), queuedIds(), refused); }
-    // A sale queued as the sales state queues one: the record first, then the queue.
+    // A sale queued as the sales state queues one: the queue first, then the record.
     void queueSale(const char* time, const char* id, double total, double discount = 0) {
-        journal->record(entry(time, Kind::Cash, id, total, discount, State::Queued));
         queue.append(queued(id, time, total));
+        journal->record(entry(time, Kind::Cash, id, total, discount, State::Queued));
     }
     // A pass over the queue that the server answers for this sale.
     void sendQueued(const char* id, bool accepted) {
@@ -168,22 +168,27 @@ private slots:
                    t.journal->record(entry("2027-01-04T00:01:00", Kind::Cash, "c3", 3));
                })
             << tally(1, 300) << tally(0, 0) << tally(0, 0) << tally(0, 0) << tally(0, 0)
-            << tally(0, 0) << qint64(300);
-        QTest::newRow("a queued sale the kill kept out of the queue")
+            << tally(0, 0) << qint64(9900 + 500 + 300); // nobody emptied the drawer
+        QTest::newRow("a sale sent whose mark did not reach the disk")
             << Story([](Till& t) {
-                   t.journal->record(entry("2027-01-04T09:00:00", Kind::Cash, "lost", 10, 0,
-                                           State::Queued));
+                   t.queueSale("2027-01-04T09:00:00", "c1", 10);
+                   t.queue.clear(); // the pass took it out; the record still says queued
                    t.reopen();
                })
-            << tally(0, 0) << tally(0, 0) << tally(0, 0) << tally(0, 0) << tally(0, 0)
-            << tally(0, 0) << qint64(0);
-        QTest::newRow("a queued sale whose record was not written")
+            << tally(1, 1000) << tally(0, 0) << tally(0, 0) << tally(0, 0) << tally(0, 0)
+            << tally(0, 0) << qint64(1000);
+        QTest::newRow("a queued sale whose record was not written, with its discount")
             << Story([](Till& t) {
-                   t.queue.append(queued("c1", "2027-01-04T09:00:00", 6));
+                   OfflineCashSale sale = queued("c1", "2027-01-04T09:00:00", 9);
+                   sale.discount = Json{{"type", "percent"}, {"value", 10}, {"note", ""}};
+                   t.queue.append(sale);
+                   OfflineCashSale fixed = queued("c2", "2027-01-04T09:05:00", 6);
+                   fixed.discount = Json{{"type", "amount"}, {"value", 1.5}, {"note", ""}};
+                   t.queue.append(fixed);
                    t.reopen();
                })
-            << tally(0, 0) << tally(1, 600) << tally(0, 0) << tally(0, 0) << tally(0, 0)
-            << tally(0, 0) << qint64(600);
+            << tally(0, 0) << tally(2, 1500) << tally(0, 0) << tally(0, 0) << tally(0, 0)
+            << tally(2, 250) << qint64(1500);
     }
     void figuresOfTheDay() {
         QFETCH(Story, story);
@@ -210,7 +215,7 @@ private slots:
     }
 
     // Midnight ends a day nobody closed: its sales are kept as a day of their own, without a
-    // count, and the new day starts at midnight with the same float.
+    // count, and the new day starts at midnight with all the drawer held (nobody emptied it).
     void midnightEndsAnUnclosedDay() {
         Till till;
         till.journal->close(at("2027-01-03T07:00:00"), 0, 5000, {}, {});
@@ -221,7 +226,7 @@ private slots:
         const SalesJournal::Day day = till.today("2027-01-04T08:00:00");
         QCOMPARE(day.startedAt, at("2027-01-04T00:00:00"));
         QCOMPARE(day.entries.size(), 1);
-        QCOMPARE(day.openingFloat, qint64(5000));
+        QCOMPARE(day.openingFloat, qint64(5000 + 9900 + 500));
         const QStringList files = till.journal->dayFiles();
         QCOMPARE(files.size(), 2);
         QFile kept(files.last());
@@ -232,12 +237,13 @@ private slots:
         QCOMPARE(ended.closedAt, at("2027-01-04T00:00:00"));
         QCOMPARE(ended.entries.size(), 2);
         QCOMPARE(ended.figures.expectedCash(), qint64(5000 + 9900 + 500));
+        QCOMPARE(ended.nextFloat, ended.figures.expectedCash());
         // The next morning's close holds only the new day.
-        const DayClose close = till.journal->close(at("2027-01-04T17:00:00"), 4800, 5000,
+        const DayClose close = till.journal->close(at("2027-01-04T17:00:00"), 15000, 5000,
                                                    till.queuedIds(), {});
         QCOMPARE(close.openedAt, at("2027-01-04T00:00:00"));
         QCOMPARE(close.entries.size(), 1);
-        QCOMPARE(close.difference(), qint64(4800 - 5000));
+        QCOMPARE(close.difference(), qint64(15000 - 15400));
     }
 
     // A close is kept in its own file first and the journal emptied after: a kill between the

@@ -210,8 +210,8 @@ private slots:
         QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
     }
 
-    // The day-end sheet fits every width from 360 up, asking to close included: nothing ends
-    // past the window, and its buttons stay in sight below figures that scroll.
+    // The day-end sheet fits every width from 360 up: nothing ends past the window, and its
+    // buttons stay in sight below figures that scroll.
     void dayEndSheetFits_data() { sizes_data(); }
     void dayEndSheetFits() {
         QFETCH(QSize, size);
@@ -223,14 +223,13 @@ private slots:
         QTRY_VERIFY(f.find("dayEndCounted"));
         QTRY_VERIFY(f.find("dayEndCounted")->hasActiveFocus());
         f.type(QStringLiteral("125"));
-        f.enter();
-        QTRY_VERIFY(f.find("dayEndNextFloat"));
+        QTRY_VERIFY(f.find("dayEndDifference"));
         QVERIFY(drawFrame(f.view));
         QStringList past;
         collectPastTheEdge(f.view.contentItem(), size, past);
         QVERIFY2(past.isEmpty(), qPrintable(past.join(u'\n')));
         QQuickItem* sheet = f.find("dayEndSheet");
-        for (const char* name : {"dayEndClose", "dayEndCancel"}) {
+        for (const char* name : {"dayEndExportButton", "dayEndClose", "dayEndDone"}) {
             QQuickItem* button = f.find(name);
             QVERIFY(button);
             const QRectF box = button->mapRectToItem(sheet, button->boundingRect());

@@ -310,8 +310,17 @@ const QList<std::pair<const char*, SalesState>> kSalesStates = {
      [](ViewFixture& f) {
          openDayEnd(f);
          f.type(QStringLiteral("10"));
-         f.enter();
-         QTRY_VERIFY(f.find("dayEndNextFloat"));
+         f.tap("dayEndClose");
+         QTRY_VERIFY(f.find("posConfirmCard"));
+     }},
+    {"day-end sheet closed",
+     [](ViewFixture& f) {
+         openDayEnd(f);
+         f.type(QStringLiteral("10"));
+         f.tap("dayEndClose");
+         QTRY_VERIFY(f.find("confirmButton"));
+         f.tap("confirmButton");
+         QTRY_VERIFY(f.find("dayEndClosed"));
      }},
     {"confirm clear cart",
      [](ViewFixture& f) {

@@ -7,6 +7,10 @@
 namespace nelvo {
 
 qint64 DayFigures::toKurus(double lira) {
+    // Far beyond any till's day, and within what llround can answer.
+    constexpr double kLimit = 1e15;
+    if (!(std::abs(lira) <= kLimit))
+        return 0;
     return std::llround(lira * 100.0);
 }
 

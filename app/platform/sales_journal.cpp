@@ -9,6 +9,7 @@
 #include "settings_store.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QDir>
 #include <QFile>
@@ -117,11 +118,11 @@ bool SalesJournal::save(State state) {
     o["opening_float_kurus"] = state.openingFloat;
     if (state.lastClose)
         o["last_close"] = state.lastClose->toJson();
-    o["entries"] = Json::array();
     // Each entry is written as it was last time: a day of sales is not formatted anew at
-    // every sale.
+    // every sale. The list goes last, after the members above.
     std::string text = o.dump();
-    text.resize(text.size() - 2); // the "]}" that closes the empty list
+    text.pop_back(); // the closing brace
+    text += ",\"entries\":[";
     QHash<QString, std::string> texts;
     texts.reserve(state.entries.size());
     bool first = true;
@@ -160,6 +161,10 @@ bool SalesJournal::record(JournalEntry entry) {
     for (const JournalEntry& kept : m_state.entries)
         if (sameEntry(kept, entry))
             return true;
+    // The first sale of a new date on a terminal left running: the earlier days end first, so
+    // that the file stays one day long.
+    if (!m_state.entries.isEmpty() && m_state.entries.first().at.date() < entry.at.date())
+        rollOver(entry.at);
     State state = m_state;
     state.entries.append(std::move(entry));
     return save(std::move(state));
@@ -176,14 +181,6 @@ bool SalesJournal::setCashState(const QString& clientSaleId, JournalEntry::CashS
         return save(std::move(state));
     }
     return true;
-}
-
-bool SalesJournal::forget(const QString& clientSaleId) {
-    State state = m_state;
-    const auto removed = state.entries.removeIf([&](const JournalEntry& entry) {
-        return entry.kind == JournalEntry::Kind::Cash && entry.id == clientSaleId;
-    });
-    return removed == 0 || save(std::move(state));
 }
 
 void SalesJournal::reconcile(const QList<OfflineCashSale>& queue, const QSet<QString>& refused) {
@@ -203,10 +200,10 @@ void SalesJournal::reconcile(const QList<OfflineCashSale>& queue, const QSet<QSt
             changed |= entry.state != JournalEntry::CashState::Refused;
             entry.state = JournalEntry::CashState::Refused;
         } else if (entry.state == JournalEntry::CashState::Queued && !queued.contains(entry.id)) {
-            // Written here, then killed before the queue kept it: the screen never confirmed it.
-            state.entries.removeAt(i);
+            // A sale leaves the queue only once the server has taken it (or for the refused
+            // list): its mark as sent did not reach the disk.
+            entry.state = JournalEntry::CashState::Sent;
             changed = true;
-            continue;
         }
         journalled.insert(entry.id);
     }
@@ -221,6 +218,7 @@ void SalesJournal::reconcile(const QList<OfflineCashSale>& queue, const QSet<QSt
         entry.kind = JournalEntry::Kind::Cash;
         entry.id = sale.clientSaleId;
         entry.total = sale.total;
+        entry.discount = discountOf(sale);
         entry.state = refused.contains(sale.clientSaleId) ? JournalEntry::CashState::Refused
                                                           : JournalEntry::CashState::Queued;
         state.entries.append(entry);
@@ -234,6 +232,21 @@ void SalesJournal::reconcile(const QList<OfflineCashSale>& queue, const QSet<QSt
     }
 }
 
+double SalesJournal::discountOf(const OfflineCashSale& sale) {
+    if (!sale.discount)
+        return 0;
+    const QString type = json::anyText(*sale.discount, "type").value_or(QString());
+    const double value = json::number(*sale.discount, "value").value_or(0);
+    if (!(value > 0))
+        return 0;
+    if (type == QLatin1String("amount"))
+        return value;
+    // A percentage: what it took off the subtotal that left this total.
+    if (type == QLatin1String("percent") && value < 100)
+        return std::round((sale.total / (1 - value / 100) - sale.total) * 100) / 100;
+    return 0;
+}
+
 QList<JournalEntry> SalesJournal::withStates(QList<JournalEntry> entries,
                                              const QSet<QString>& queued,
                                              const QSet<QString>& refused) {
@@ -244,6 +257,8 @@ QList<JournalEntry> SalesJournal::withStates(QList<JournalEntry> entries,
             entry.state = JournalEntry::CashState::Refused;
         else if (queued.contains(entry.id))
             entry.state = JournalEntry::CashState::Queued;
+        else if (entry.state == JournalEntry::CashState::Queued)
+            entry.state = JournalEntry::CashState::Sent; // see reconcile
     }
     return entries;
 }
@@ -279,32 +294,36 @@ void SalesJournal::endDay(DayClose day) {
 void SalesJournal::finishInterruptedClose() {
     if (m_folder.isEmpty())
         return;
-    const QStringList files = dayFiles();
-    if (files.isEmpty())
-        return;
-    const QRegularExpressionMatch match = dayFilePattern().match(QFileInfo(files.last()).fileName());
-    if (match.captured(1).toInt() <= m_state.after)
-        return;
-    QFile file(files.last());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    DayClose day;
-    try {
-        day = DayClose::fromJson(parseStored(file.readAll(), "a kept day"));
-    } catch (const DataError&) {
-        return; // not this journal's to mend; the day stays as it is on disk
+    // Oldest first: a journal several days behind takes each day's end in turn.
+    for (const QString& path : dayFiles()) {
+        const QRegularExpressionMatch match = dayFilePattern().match(QFileInfo(path).fileName());
+        if (match.captured(1).toInt() <= m_state.after)
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        DayClose day;
+        try {
+            day = DayClose::fromJson(parseStored(file.readAll(), "a kept day"));
+        } catch (const DataError&) {
+            return; // not this journal's to mend; the day stays as it is on disk
+        }
+        State state = m_state;
+        state.entries.removeIf([&](const JournalEntry& entry) {
+            return std::any_of(day.entries.begin(), day.entries.end(),
+                               [&](const JournalEntry& ended) { return sameEntry(ended, entry); });
+        });
+        state.after = day.number;
+        state.dayStartedAt = day.closedAt;
+        state.openingFloat = day.nextFloat;
+        day.entries.clear();
+        state.lastClose = std::move(day);
+        save(std::move(state));
     }
-    State state = m_state;
-    state.entries.removeIf([&](const JournalEntry& entry) {
-        return std::any_of(day.entries.begin(), day.entries.end(),
-                           [&](const JournalEntry& ended) { return sameEntry(ended, entry); });
-    });
-    state.after = day.number;
-    state.dayStartedAt = day.closedAt;
-    state.openingFloat = day.nextFloat;
-    day.entries.clear();
-    state.lastClose = std::move(day);
-    save(std::move(state));
+}
+
+void SalesJournal::endEarlierDays(const QDateTime& now) {
+    rollOver(now);
 }
 
 void SalesJournal::rollOver(const QDateTime& now) {
@@ -327,7 +346,8 @@ void SalesJournal::rollOver(const QDateTime& now) {
             if (entry.at.date() == date)
                 day.entries.append(entry);
         day.figures = DayFigures::of(day.entries, m_state.openingFloat);
-        day.nextFloat = m_state.openingFloat;
+        // Nobody counted or emptied the drawer: the next day starts with all it holds.
+        day.nextFloat = day.figures.expectedCash();
         try {
             endDay(std::move(day));
         } catch (const StorageError&) {

@@ -24,8 +24,10 @@ struct OfflineCashSale;
 // it is and nothing is written to it; the sales go on and only the day-end sheet says so.
 //
 // A cash sale follows the offline queue and the refused list: a queued sale is written here
-// before the queue, and a sale leaving the queue is marked here before it leaves, so that
-// after a kill at any point `reconcile` finds every sale in both or in neither.
+// once the queue has kept it, and a sale leaving the queue is marked here before it leaves.
+// After a kill or a failed write at any point, `reconcile` brings the two in line: a sale only
+// the queue holds joins the record, and one the record holds as queued that has left the queue
+// (and is not on the refused list) was sent.
 class SalesJournal {
 public:
     static constexpr const char* kFileName = "sales_journal.json";
@@ -45,23 +47,24 @@ public:
     const std::optional<QString>& writeError() const { return m_writeError; }
 
     // A sale or return the screen confirmed. One already recorded (same kind and id) is not
-    // counted again. Answers whether it reached the disk.
+    // counted again; the first of a new date ends the earlier days first. Answers whether it
+    // reached the disk.
     bool record(JournalEntry entry);
     // A cash sale's new place; writes nothing when it is not in the journal or already there.
     bool setCashState(const QString& clientSaleId, JournalEntry::CashState state);
-    // A cash sale that was not kept after all (its queue write failed).
-    bool forget(const QString& clientSaleId);
 
-    // After a start: a queued sale that never reached the queue leaves the journal, one the
-    // queue holds that the journal lacks (its write failed) joins it, and a sale on the
-    // refused list is marked refused. `queue` and `refused` as their stores read now.
+    // After a start: a sale on the refused list is marked refused, one held as queued that the
+    // queue no longer holds was sent, and one the queue holds that the record lacks (a kill or
+    // a failed write between the two) joins it. `queue` and `refused` as their stores read now.
     void reconcile(const QList<OfflineCashSale>& queue, const QSet<QString>& refused);
+    // Ends the days of entries dated before `now`'s date (kept without a count); at start.
+    void endEarlierDays(const QDateTime& now);
 
     // The day as it stands at `now`: since the last close, or since local midnight when that
     // was on an earlier day. Entries of earlier dates not closed end their day first (kept as
     // a day without a count). Cash states as the queue and the refused list say now.
     struct Day {
-        QDateTime startedAt; // invalid before the first day ended
+        QDateTime startedAt; // the last close, or midnight when that was on an earlier date
         qint64 openingFloat = 0;
         QList<JournalEntry> entries;
         DayFigures figures;
@@ -94,6 +97,8 @@ private:
     void endDay(DayClose day);
     // Ends the days of entries dated before `now`'s date.
     void rollOver(const QDateTime& now);
+    // What a queued sale's discount took off, from its stored discount and total.
+    static double discountOf(const OfflineCashSale& sale);
     // A day file that is newer than the journal: a close cut short between its two writes.
     void finishInterruptedClose();
     QString journalPath() const;

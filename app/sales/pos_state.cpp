@@ -25,8 +25,12 @@ PosState::PosState(ApiClient& api, SettingsStore& settings, Options options, QOb
     connect(m_cart, &Cart::changed, this, &PosState::changed);
     connect(m_cashQueue, &CashQueueSender::changed, this, &PosState::changed);
     connect(m_lists, &CatalogLists::changed, this, &PosState::changed);
+    // The record after a kill or an earlier date: in line with the queue, one day long, and
+    // without the days past keeping.
+    const QDateTime now = QDateTime::currentDateTime();
     m_cashQueue->settleJournal();
-    m_journal->removeOldDays(QDateTime::currentDateTime());
+    m_journal->endEarlierDays(now);
+    m_journal->removeOldDays(now);
 }
 
 PosState::~PosState() = default;

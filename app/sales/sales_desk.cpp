@@ -11,6 +11,9 @@
 #include "session/api_client.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+
+#include <cmath>
 
 namespace nelvo {
 
@@ -46,8 +49,8 @@ Json SalesDesk::queuedResult(const OfflineCashSale& sale) {
     return result;
 }
 
-void SalesDesk::journal(JournalEntry::Kind kind, const QString& id, double total,
-                        double discount, JournalEntry::CashState state) {
+void SalesDesk::journal(SalesJournal& record, JournalEntry::Kind kind, const QString& id,
+                        double total, double discount, JournalEntry::CashState state) {
     JournalEntry entry;
     entry.at = QDateTime::currentDateTime();
     entry.kind = kind;
@@ -56,30 +59,38 @@ void SalesDesk::journal(JournalEntry::Kind kind, const QString& id, double total
     entry.discount = discount;
     entry.state = state;
     // A write that fails is the day-end sheet's to say; the sale itself is done.
-    m_queue.journal()->record(std::move(entry));
+    record.record(std::move(entry));
 }
 
 namespace {
 
-// The amount the server booked, or else the one the terminal reckoned.
+// An amount the server sent, when it is one a till can hold.
+std::optional<double> plausible(std::optional<double> amount) {
+    if (amount && std::abs(*amount) <= json::kMaxAmount)
+        return amount;
+    return std::nullopt;
+}
+
+// What the card was charged: the server's amount, or else the one the terminal reckoned.
 double bookedTotal(const Json& reply, double reckoned) {
     if (const Json* sale = json::objectMember(reply, "sale"))
-        return json::number(*sale, "total").value_or(reckoned);
+        return plausible(json::number(*sale, "total")).value_or(reckoned);
     return reckoned;
 }
 
-// What a return gave back: its amount, else the amount its formatted text shows ("₺12,50").
+// What a return gave back: its amount, else the first amount its formatted text shows
+// ("₺1.212,50", "12,50 TL (2 ürün)").
 double refundOf(const Json& reply) {
-    if (const auto amount = json::number(reply, "refund_total"))
+    if (const auto amount = plausible(json::number(reply, "refund_total")))
         return *amount;
-    QString text = json::anyText(reply, "refund_total_formatted").value_or(QString());
-    QString number;
-    for (const QChar c : text)
-        if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('-'))
-            number += c == QLatin1Char(',') ? QLatin1Char('.') : c;
+    static const QRegularExpression first(
+        QStringLiteral("-?\\d{1,3}(?:\\.\\d{3})+(?:,\\d+)?|-?\\d+(?:,\\d+)?"));
+    const QString text = json::anyText(reply, "refund_total_formatted").value_or(QString());
+    QString number = first.match(text).captured(0);
+    number.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double parsed = number.toDouble(&ok);
-    return ok ? parsed : 0;
+    return ok ? plausible(parsed).value_or(0) : 0;
 }
 
 } // namespace
@@ -110,23 +121,14 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
                                      ? m_unsettledCash->second
                                      : newUuidV4();
     m_unsettledCash.reset();
-    // The day's record outlives the session too; a queued sale is written to it before the
-    // queue, so that a kill between the two leaves it in neither once the start has settled.
+    // The day's record outlives the session too. A queued sale goes into it once the queue
+    // has kept it: a kill between the two leaves it in the queue, and the next start adds it.
     const std::shared_ptr<SalesJournal> record = m_queue.journal();
     const auto enqueue = [&]() {
-        JournalEntry entry;
-        entry.at = QDateTime::currentDateTime();
-        entry.id = clientSaleId;
-        entry.total = amount;
-        entry.discount = discounted;
-        entry.state = JournalEntry::CashState::Queued;
-        record->record(entry);
-        try {
-            return queue.enqueue(discount, items, amount, clientSaleId);
-        } catch (...) {
-            record->forget(clientSaleId);
-            throw;
-        }
+        OfflineCashSale kept = queue.enqueue(discount, items, amount, clientSaleId);
+        journal(*record, JournalEntry::Kind::Cash, clientSaleId, amount, discounted,
+                JournalEntry::CashState::Queued);
+        return kept;
     };
     // Neither sent nor kept: the next confirmation of this cart, unchanged, goes under this id.
     const auto keepUnsettled = [&] {
@@ -185,15 +187,9 @@ QCoro::Task<Json> SalesDesk::checkoutCash(bool forceOffline) {
         co_await m_queue.refreshCounts();
         co_return result;
     }
-    // Taken by the server: the drawer has it whether or not this screen is still shown.
-    {
-        JournalEntry entry;
-        entry.at = QDateTime::currentDateTime();
-        entry.id = clientSaleId;
-        entry.total = bookedTotal(reply, amount);
-        entry.discount = discounted;
-        record->record(entry);
-    }
+    // Taken by the server: the drawer has it whether or not this screen is still shown, and
+    // holds what the cashier was asked for, as for a queued sale.
+    journal(*record, JournalEntry::Kind::Cash, clientSaleId, amount, discounted);
     if (!self)
         co_return reply;
     m_cart.removeSold(sold);
@@ -235,6 +231,7 @@ void SalesDesk::forgetCharge(const QString& idempotencyKey) {
 
 QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
     QPointer<SalesDesk> self(this);
+    const std::shared_ptr<SalesJournal> record = m_queue.journal();
     Json reply;
     try {
         reply = co_await m_api.post(QStringLiteral("/api/pos/checkout"), charge.body,
@@ -253,10 +250,11 @@ QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
         }
         throw;
     }
+    // Charged: the student's balance has paid it whether or not this screen is still shown.
+    journal(*record, JournalEntry::Kind::Card, charge.idempotencyKey,
+            bookedTotal(reply, charge.total), charge.discount);
     if (!self)
         co_return reply;
-    journal(JournalEntry::Kind::Card, charge.idempotencyKey, bookedTotal(reply, charge.total),
-            charge.discount);
     forgetCharge(charge.idempotencyKey);
     m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
@@ -264,7 +262,8 @@ QCoro::Task<Json> SalesDesk::checkout(CardCharge charge) {
 }
 
 QCoro::Task<> SalesDesk::settleCharged(CardCharge charge) {
-    journal(JournalEntry::Kind::Card, charge.idempotencyKey, charge.total, charge.discount);
+    journal(*m_queue.journal(), JournalEntry::Kind::Card, charge.idempotencyKey, charge.total,
+            charge.discount);
     forgetCharge(charge.idempotencyKey);
     m_cart.removeSold(charge.sold);
     co_await reloadAfterSale();
@@ -280,11 +279,10 @@ QCoro::Task<Json> SalesDesk::processReturn(QString rfidUid, Json items, QString 
     Json body = Json::object();
     body["rfid_uid"] = rfidUid.toStdString();
     body["items"] = std::move(items);
-    QPointer<SalesDesk> self(this);
+    const std::shared_ptr<SalesJournal> record = m_queue.journal();
     Json reply = co_await m_api.post(QStringLiteral("/api/pos/returns"), std::move(body),
                                      idempotencyKey);
-    if (self)
-        journal(JournalEntry::Kind::Return, idempotencyKey, refundOf(reply), 0);
+    journal(*record, JournalEntry::Kind::Return, idempotencyKey, refundOf(reply), 0);
     co_return reply;
 }
 

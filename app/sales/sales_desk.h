@@ -18,6 +18,7 @@ class Banner;
 class Cart;
 class CashQueueSender;
 class CatalogLists;
+class SalesJournal;
 struct OfflineCashSale;
 
 // The sales and returns of the sales state: a cash sale (sent, else queued), a card sale,
@@ -64,8 +65,9 @@ public:
 private:
     static Json queuedResult(const OfflineCashSale& sale);
     // Keeps a sale or return the screen is about to confirm in the day's record.
-    void journal(JournalEntry::Kind kind, const QString& id, double total, double discount,
-                 JournalEntry::CashState state = JournalEntry::CashState::Sent);
+    static void journal(SalesJournal& record, JournalEntry::Kind kind, const QString& id,
+                        double total, double discount,
+                        JournalEntry::CashState state = JournalEntry::CashState::Sent);
 
     // The last cash sale that ended unsettled (refused other than with 422, or neither sent
     // nor queued): its items and discount, and its client sale id.

@@ -84,18 +84,27 @@ def main():
         print("e2e: %d cash sales arrived, each once" % (len(sales) - len(before)))
 
         # The day's end: three sales sent, one refused and in the drawer all the same.
+        with sqlite3.connect(BACKEND.db) as db:
+            taken = db.execute("SELECT SUM(total_kurus) FROM sales WHERE kind = 'cash' AND "
+                               "client_sale_id IN (%s)" % ",".join("?" * (len(sales) - len(before))),
+                               [s for s in sales if s not in before]).fetchone()[0]
+            ayran = db.execute("SELECT price_kurus FROM products "
+                               "WHERE barcode = '8690000000073'").fetchone()[0]
+        expected = taken + ayran
+        shown = "₺{:,.2f}".format(expected / 100).replace(",", " ").replace(".", ",") \
+            .replace(" ", ".")
         terminal.press("Gün sonu")
-        wait_for("the day-end sheet", lambda: terminal.shows("Gün sonu"))
         wait_for("four cash sales", lambda: terminal.shows_start("Nakit satışlar: 4 adet, "))
+        assert terminal.shows("Kasada olması gereken nakit: " + shown), terminal.describe()
         assert terminal.shows_start("Sunucuya gönderilen: 3 adet, "), terminal.describe()
         assert terminal.shows_start("Kuyrukta bekleyen: 0 adet, "), terminal.describe()
         assert terminal.shows_start("Sunucunun reddettiği (para kasada): 1 adet, "), \
             terminal.describe()
         wait_for("the counted field to take the keys", lambda: terminal.has_focus("Sayılan nakit"))
-        terminal.type("10")  # Enter asks before the close
+        terminal.type("10")  # Enter goes on to the next day's float; only a tap closes the day
         wait_for("the difference", lambda: terminal.shows_start("Sayılan ₺10,00: Eksik ₺"))
-        wait_for("the question", lambda: terminal.shows("Yeni günün açılış kasası"))
         terminal.press("Günü kapat")
+        terminal.press("Evet, günü kapat")
         wait_for("the close", lambda: terminal.shows("Gün kapatıldı"))
         data = os.path.join(SCRATCH, "home/.local/share/Nelvo POS")
         days = glob.glob(os.path.join(data, "days", "day-000001-*.json"))
@@ -105,7 +114,8 @@ def main():
         figures = day["figures"]
         assert (figures["cash_sent"]["count"], figures["cash_queued"]["count"],
                 figures["cash_refused"]["count"]) == (3, 0, 1), figures
-        expected = sum(figures[k]["kurus"] for k in ("cash_sent", "cash_queued", "cash_refused"))
+        assert sum(figures[k]["kurus"] for k in ("cash_sent", "cash_queued", "cash_refused")) \
+            == expected, (figures, expected)
         assert day["counted_kurus"] == 1000 and day["difference_kurus"] == 1000 - expected, day
         assert len(day["entries"]) == 4, day["entries"]
         with open(os.path.join(data, "sales_journal.json"), encoding="utf-8") as f:

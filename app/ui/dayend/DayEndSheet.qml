@@ -31,9 +31,18 @@ PosDialogCard {
             countedField.forceActiveFocus()
     })
 
-    function beginClose() {
-        if (dialog.beginClose())
-            Frames.afterFrame(card, () => nextFloatField.forceActiveFocus())
+    // The close is never changed afterwards: it takes a tap on the question, never the Enter
+    // that ends a card reader's or a scanner's reading.
+    function askToClose() {
+        if (!dialog.beginClose())
+            return
+        PosDialogs.showPosConfirmDialog(card, "Gün kapatılsın mı?", dialog.closeQuestion,
+                                        "Evet, günü kapat", true, answer => {
+            if (answer)
+                dialog.confirmClose()
+            else
+                dialog.cancelClose()
+        })
     }
 
     component FigureRow: RowLayout {
@@ -201,7 +210,7 @@ PosDialogCard {
                 }
 
                 PlainLabel {
-                    visible: dialog.readable && dialog.phase !== DayEndDialog.Closed
+                    visible: dialog.readable && dialog.phase === DayEndDialog.Open
                     Layout.topMargin: NelvoPosApp.spaceXSmall
                     text: "Sayılan nakit"
                     font.weight: Font.DemiBold
@@ -209,13 +218,12 @@ PosDialogCard {
                 AmountField {
                     id: countedField
                     objectName: "dayEndCounted"
-                    visible: dialog.readable && dialog.phase !== DayEndDialog.Closed
-                    enabled: dialog.phase === DayEndDialog.Open
+                    visible: dialog.readable && dialog.phase === DayEndDialog.Open
                     text: dialog.counted
                     placeholderText: "Kasadaki parayı sayıp yazın"
                     Accessible.name: "Sayılan nakit"
                     onTextChanged: dialog.counted = text
-                    onAccepted: card.beginClose()
+                    onAccepted: nextFloatField.forceActiveFocus()
                 }
                 PlainLabel {
                     objectName: "dayEndCountedError"
@@ -270,42 +278,31 @@ PosDialogCard {
                     }
                 }
 
-                // The question before the close, with the next day's float.
-                ColumnLayout {
-                    objectName: "dayEndConfirm"
-                    visible: dialog.phase === DayEndDialog.Confirming
+                PlainLabel {
+                    visible: dialog.readable && dialog.phase === DayEndDialog.Open
+                    Layout.topMargin: NelvoPosApp.spaceXSmall
+                    text: "Yeni günün açılış kasası (₺)"
+                    font.weight: Font.DemiBold
+                }
+                AmountField {
+                    id: nextFloatField
+                    objectName: "dayEndNextFloat"
+                    visible: dialog.readable && dialog.phase === DayEndDialog.Open
+                    text: dialog.nextFloat
+                    placeholderText: "Örn: 100"
+                    Accessible.name: "Yeni günün açılış kasası"
+                    onTextChanged: dialog.nextFloat = text
+                }
+                PlainLabel {
+                    objectName: "dayEndNextFloatError"
+                    visible: text !== ""
                     Layout.fillWidth: true
-                    spacing: NelvoPosApp.spaceMedium
-                    Notice {
-                        text: "Gün kapatılsın mı? Kapanış bir daha değiştirilemez; "
-                              + "sonraki satışlar yeni güne yazılır."
-                        ink: NelvoPosApp.onAmberContainer
-                        fill: NelvoPosApp.amberContainer
-                    }
-                    PlainLabel {
-                        text: "Yeni günün açılış kasası (₺)"
-                        font.weight: Font.DemiBold
-                    }
-                    AmountField {
-                        id: nextFloatField
-                        objectName: "dayEndNextFloat"
-                        text: dialog.nextFloat
-                        placeholderText: "Örn: 100"
-                        Accessible.name: "Yeni günün açılış kasası"
-                        onTextChanged: dialog.nextFloat = text
-                        onAccepted: dialog.confirmClose()
-                    }
-                    PlainLabel {
-                        objectName: "dayEndNextFloatError"
-                        visible: text !== ""
-                        Layout.fillWidth: true
-                        text: dialog.nextFloatError
-                        wrapMode: Text.Wrap
-                        color: NelvoPosApp.error
-                        font.weight: Font.DemiBold
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: text
-                    }
+                    text: dialog.nextFloatError
+                    wrapMode: Text.Wrap
+                    color: NelvoPosApp.error
+                    font.weight: Font.DemiBold
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                 }
 
                 Notice {
@@ -332,42 +329,31 @@ PosDialogCard {
         GridLayout {
             id: footer
             Layout.fillWidth: true
-            columns: card.narrow ? 1 : !dialog.readable ? 1
+            columns: card.narrow || !dialog.readable ? 1
                      : dialog.phase === DayEndDialog.Open ? 3 : 2
             columnSpacing: NelvoPosApp.spaceLarge
             rowSpacing: NelvoPosApp.spaceGap
 
             OutlinedButton {
                 objectName: "dayEndExportButton"
-                visible: dialog.readable && dialog.phase !== DayEndDialog.Confirming
+                visible: dialog.readable
                 focusPolicy: Qt.NoFocus
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "Dışa aktar"
                 onClicked: dialog.exportCsv()
             }
-            OutlinedButton {
-                objectName: "dayEndCancel"
-                visible: dialog.phase === DayEndDialog.Confirming
-                focusPolicy: Qt.NoFocus
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                text: "Vazgeç"
-                onClicked: dialog.cancelClose()
-            }
             FilledButton {
                 objectName: "dayEndClose"
-                visible: dialog.readable && dialog.phase !== DayEndDialog.Closed
+                visible: dialog.readable && dialog.phase === DayEndDialog.Open
                 focusPolicy: Qt.NoFocus
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "Günü kapat"
-                onClicked: dialog.phase === DayEndDialog.Confirming ? dialog.confirmClose()
-                                                                    : card.beginClose()
+                onClicked: card.askToClose()
             }
             OutlinedButton {
                 objectName: "dayEndDone"
-                visible: dialog.phase !== DayEndDialog.Confirming
                 focusPolicy: Qt.NoFocus
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

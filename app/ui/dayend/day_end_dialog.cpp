@@ -63,18 +63,27 @@ void DayEndDialog::onStateChanged() {
         reload();
 }
 
-QSet<QString> DayEndDialog::queuedIds() const {
-    QSet<QString> ids;
-    for (const OfflineCashSale& sale : m_pos->queue().list())
-        ids.insert(sale.clientSaleId);
-    return ids;
-}
-
-QSet<QString> DayEndDialog::refusedIds() const {
-    QSet<QString> ids;
-    for (const RefusedCashSale& kept : m_pos->refusedSales().list())
-        ids.insert(kept.sale.clientSaleId);
-    return ids;
+bool DayEndDialog::readLists(QSet<QString>& queued, QSet<QString>& refused) const {
+    try {
+        for (const OfflineCashSale& sale : m_pos->queue().list())
+            queued.insert(sale.clientSaleId);
+        for (const RefusedCashSale& kept : m_pos->refusedSales().list())
+            refused.insert(kept.sale.clientSaleId);
+        return true;
+    } catch (const DataError&) {
+        // The cash sales keep the place the record last saw them in.
+        queued.clear();
+        refused.clear();
+        for (const JournalEntry& entry : m_pos->journal().entries()) {
+            if (entry.kind != JournalEntry::Kind::Cash)
+                continue;
+            if (entry.state == JournalEntry::CashState::Queued)
+                queued.insert(entry.id);
+            else if (entry.state == JournalEntry::CashState::Refused)
+                refused.insert(entry.id);
+        }
+        return false;
+    }
 }
 
 void DayEndDialog::reload() {
@@ -91,15 +100,12 @@ void DayEndDialog::reload() {
         } else {
             QSet<QString> queued;
             QSet<QString> refused;
-            try {
-                queued = queuedIds();
-                refused = refusedIds();
-            } catch (const DataError&) {
-                // The cash sales keep the place the record last saw them in.
+            if (!readLists(queued, refused))
                 m_failure = QStringLiteral("Bekleyen satışlar okunamadı; nakit satışların "
                                            "durumu son bilinen haliyle gösteriliyor.");
-            }
             m_day = journal.today(QDateTime::currentDateTime(), queued, refused);
+            if (!m_nextFloatTyped)
+                m_nextFloat = amountField(m_day.openingFloat);
         }
     }
     emit changed();
@@ -174,6 +180,7 @@ void DayEndDialog::setCounted(const QString& text) {
         return;
     m_counted = kept;
     m_countedError.clear();
+    m_asked = false;
     emit changed();
 }
 
@@ -212,53 +219,57 @@ void DayEndDialog::setNextFloat(const QString& text) {
     if (kept == m_nextFloat)
         return;
     m_nextFloat = kept;
+    m_nextFloatTyped = true;
     m_nextFloatError.clear();
+    m_asked = false;
     emit changed();
 }
 
 bool DayEndDialog::beginClose() {
     if (!m_pos || !m_readable || m_phase != Open)
         return false;
+    bool ok = true;
     if (!parseAmount(m_counted)) {
         m_countedError = QStringLiteral("Kasada sayılan tutarı girin.");
-        emit changed();
-        return false;
+        ok = false;
     }
-    m_nextFloat = amountField(m_day.openingFloat);
-    m_nextFloatError.clear();
-    m_phase = Confirming;
+    if (!parseAmount(m_nextFloat)) {
+        m_nextFloatError = QStringLiteral("Yeni günün açılış tutarını girin (boşsa 0).");
+        ok = false;
+    }
+    m_asked = ok;
     emit changed();
-    return true;
+    return ok;
 }
 
 void DayEndDialog::cancelClose() {
-    if (m_phase != Confirming)
-        return;
-    m_phase = Open;
-    emit changed();
+    m_asked = false;
+}
+
+QString DayEndDialog::closeQuestion() const {
+    const std::optional<qint64> counted = parseAmount(m_counted);
+    const std::optional<qint64> next = parseAmount(m_nextFloat);
+    if (!counted || !next || !m_readable)
+        return QString();
+    return QStringLiteral("Sayılan nakit %1, kasada olması gereken %2: %3. Yeni gün %4 açılış "
+                          "kasasıyla başlar. Kapanış sonradan değiştirilemez.")
+        .arg(moneyOf(*counted), expectedText(), differenceText(), moneyOf(*next));
 }
 
 bool DayEndDialog::confirmClose() {
-    if (!m_pos || m_phase != Confirming)
+    if (!m_pos || m_phase != Open || !m_asked)
         return false;
+    m_asked = false;
     const std::optional<qint64> counted = parseAmount(m_counted);
     const std::optional<qint64> next = parseAmount(m_nextFloat);
-    if (!next) {
-        m_nextFloatError = QStringLiteral("Yeni günün açılış tutarını girin (boşsa 0).");
-        emit changed();
+    if (!counted || !next)
         return false;
-    }
     QSet<QString> queued;
     QSet<QString> refused;
+    readLists(queued, refused);
     try {
-        queued = queuedIds();
-        refused = refusedIds();
-    } catch (const DataError&) {
-        // The close keeps the states the record last saw.
-    }
-    try {
-        m_closed = m_pos->journal().close(QDateTime::currentDateTime(), counted.value_or(0), *next,
-                                          queued, refused);
+        m_closed = m_pos->journal().close(QDateTime::currentDateTime(), *counted, *next, queued,
+                                          refused);
     } catch (const std::exception&) {
         m_nextFloatError = QStringLiteral("Gün kapatılamadı: kayıt diske yazılamıyor. "
                                           "Hiçbir şey değişmedi; yeniden deneyin.");
@@ -310,6 +321,12 @@ QString DayEndDialog::exportCsv() {
         day.entries = m_day.entries;
     }
     const QString folder = exportFolder();
+    if (folder.isEmpty()) {
+        m_exportFailed = true;
+        m_exportMessage = QStringLiteral("Dışa aktarılamadı: Belgeler klasörü bulunamadı.");
+        emit changed();
+        return QString();
+    }
     QDir().mkpath(folder);
     // The time alone names it: nothing typed or received reaches the path.
     const QString base = folder + QStringLiteral("/gun-sonu-") +

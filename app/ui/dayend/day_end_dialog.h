@@ -37,8 +37,11 @@ class DayEndDialog : public QObject {
     // "Fazla ₺…", "Eksik ₺…", "Kasa tutuyor", or "" while nothing is counted.
     Q_PROPERTY(QString differenceText READ differenceText NOTIFY changed)
     Q_PROPERTY(Difference difference READ difference NOTIFY changed)
+    // The next day's opening float, filled in with this day's (the last one) until typed.
     Q_PROPERTY(QString nextFloat READ nextFloat WRITE setNextFloat NOTIFY changed)
     Q_PROPERTY(QString nextFloatError READ nextFloatError NOTIFY changed)
+    // What the question before the close says: counted, expected, difference, next float.
+    Q_PROPERTY(QString closeQuestion READ closeQuestion NOTIFY changed)
     // After a close: what it kept, in one sentence.
     Q_PROPERTY(QString closedText READ closedText NOTIFY changed)
     // Where the export went, or why it failed.
@@ -48,8 +51,8 @@ class DayEndDialog : public QObject {
     Q_PROPERTY(QString exportFolder READ exportFolder WRITE setExportFolder NOTIFY changed)
 
 public:
-    // The day so far, the question before the close, the close done.
-    enum Phase { Open, Confirming, Closed };
+    // The day so far, the close done.
+    enum Phase { Open, Closed };
     Q_ENUM(Phase)
     enum Difference { NotCounted, Matches, Over, Short };
     Q_ENUM(Difference)
@@ -75,6 +78,7 @@ public:
     const QString& nextFloat() const { return m_nextFloat; }
     void setNextFloat(const QString& text);
     const QString& nextFloatError() const { return m_nextFloatError; }
+    QString closeQuestion() const;
     QString closedText() const;
     const QString& exportMessage() const { return m_exportMessage; }
     bool exportFailed() const { return m_exportFailed; }
@@ -91,10 +95,11 @@ public:
 
     // Reads the record again (the view calls it when it opens).
     Q_INVOKABLE void reload();
-    // "Günü kapat": asks first, with the next day's float filled in (the last one).
+    // "Günü kapat": checks the two amounts; true when the view is to ask (closeQuestion).
     Q_INVOKABLE bool beginClose();
+    // The question was answered no, or closed.
     Q_INVOKABLE void cancelClose();
-    // The close itself; true when it was kept.
+    // The close itself, of exactly what the question asked about; true when it was kept.
     Q_INVOKABLE bool confirmClose();
     // "Dışa aktar": the day's lines and figures as a CSV file; answers its path or "".
     Q_INVOKABLE QString exportCsv();
@@ -104,8 +109,9 @@ signals:
 
 private:
     void onStateChanged();
-    QSet<QString> queuedIds() const;
-    QSet<QString> refusedIds() const;
+    // The queue's and the refused list's ids; false when they do not read, and then the
+    // record's own last states.
+    bool readLists(QSet<QString>& queued, QSet<QString>& refused) const;
 
     QPointer<PosState> m_pos;
     Phase m_phase = Open;
@@ -116,6 +122,8 @@ private:
     QString m_counted;
     QString m_countedError;
     QString m_nextFloat;
+    bool m_nextFloatTyped = false;
+    bool m_asked = false; // beginClose passed and nothing was typed since
     QString m_nextFloatError;
     QString m_exportMessage;
     bool m_exportFailed = false;

@@ -44,11 +44,12 @@ QtObject {
         PosDialogs.showPosDialog(context, pendingSheet, { posState: posState }, true, null)
     }
 
-    // The day-end sheet (Gün sonu): the till's own record, so it opens offline too.
+    // The day-end sheet (Gün sonu): the till's own record, so it opens offline too. A stray tap
+    // beside it must not lose the count: only its own buttons close it.
     function showDayEnd(context, posState) {
         if (!dayEndSheet)
             dayEndSheet = _component("../dayend/DayEndSheet")
-        PosDialogs.showPosDialog(context, dayEndSheet, { posState: posState }, true, null)
+        PosDialogs.showPosDialog(context, dayEndSheet, { posState: posState }, false, null)
     }
 
     // The catalog sheet (Ürünler): online the catalog is loaded first, and a failed load opens
