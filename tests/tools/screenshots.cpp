@@ -510,6 +510,10 @@ int main(int argc, char** argv) {
             PosState* state = salesState(view);
             if (!state)
                 return;
+            // Nothing answers until the picture is taken: the queued sale stays queued.
+            server.setHolding(true);
+            closing.markOffline();
+            settings.remove(QString::fromLatin1(OfflineCashQueue::kKey));
             const QDate today = QDate::currentDate();
             struct Sale {
                 int hour, minute;
@@ -535,8 +539,13 @@ int main(int argc, char** argv) {
                 entry.total = sale.total;
                 entry.discount = sale.discount;
                 entry.state = sale.cash;
+                if (sale.cash == C::Queued && sale.kind == K::Cash)
+                    state->queue().enqueue(std::nullopt,
+                                           Json::array({{{"product_id", 1}, {"quantity", 1}}}),
+                                           sale.total, entry.id);
                 state->journal().record(entry);
             }
+            QCoro::waitFor(state->refreshPendingCashCount());
             openSheet(view, QStringLiteral("sheets.showDayEnd(screen, screen.posState)"));
             QTest::qWait(400);
             auto* sheet = view.contentItem()->findChild<QQuickItem*>(QStringLiteral("dayEndSheet"));
@@ -545,20 +554,32 @@ int main(int argc, char** argv) {
                 return;
             dialog->setProperty("counted", QString::fromUtf8(counted));
             if (steps > 0)
-                QMetaObject::invokeMethod(dialog, "beginClose");
-            if (steps > 1) {
                 dialog->setProperty("nextFloat", QStringLiteral("200"));
+            if (steps == 1) // the question, as "Günü kapat" asks it
+                QMetaObject::invokeMethod(sheet, "askToClose");
+            if (steps > 1) {
+                QMetaObject::invokeMethod(dialog, "beginClose");
                 QMetaObject::invokeMethod(dialog, "confirmClose");
             }
         };
+        const auto answer = [&] {
+            server.setHolding(false);
+            server.releaseHeld();
+            settings.remove(QString::fromLatin1(OfflineCashQueue::kKey));
+            QCoro::waitFor(closing.checkSession());
+        };
         ok &= shoot(folder, QStringLiteral("day-end-sheet-1366x768"), {1366, 768},
                     [&](QQuickView& view) { dayEnd(view, "93,25", 0); });
+        answer();
         ok &= shoot(folder, QStringLiteral("day-end-sheet-compact-600x900"), {600, 900},
                     [&](QQuickView& view) { dayEnd(view, "100", 0); });
+        answer();
         ok &= shoot(folder, QStringLiteral("day-end-confirm-1024x768"), {1024, 768},
                     [&](QQuickView& view) { dayEnd(view, "95,75", 1); });
+        answer();
         ok &= shoot(folder, QStringLiteral("day-end-closed-1366x768"), {1366, 768},
                     [&](QQuickView& view) { dayEnd(view, "95,75", 2); });
+        answer();
         AuthState::setInstance(&paired);
     }
     QCoro::waitFor(paired.checkSession());
