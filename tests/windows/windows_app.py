@@ -13,6 +13,7 @@ TRUST_ROOT (the package's backend is https://HOST:PORT; PROBE is window_probe.ex
 same program as a newer build; TRUST_ROOT is trust_root.exe; the certificates are in
 SCRATCH/certs, the proxy's log is SCRATCH/proxy/access.log)
 """
+import json
 import os
 import shutil
 import struct
@@ -445,6 +446,13 @@ def main():
     # Nothing is on its way once the program has ended: each sale is there once.
     sales = len(BACKEND.cash_sales())
     check(sales == len(before) + 3, "%d cash sales where %d were sold" % (sales, len(before) + 3))
+    # The day's record as Windows kept it through the kills: each sale once, the one that
+    # waited in the queue sent by the next start.
+    with open(os.path.join(data_dir(), "sales_journal.json"), encoding="utf-8") as f:
+        entries = json.load(f)["entries"]
+    kinds = sorted((e["kind"], e.get("state", "")) for e in entries)
+    check(kinds == [("card", ""), ("cash", "sent"), ("cash", "sent"), ("cash", "sent")],
+          "the day's record: %s" % entries)
     BACKEND.stop()
     # Every exchange went over HTTPS through the proxy: the name is known to it alone.
     check(tunnels() >= 4, "%d tunnels to %s:%d in the proxy's log" % (tunnels(), HOST, PORT))
