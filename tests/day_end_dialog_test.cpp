@@ -5,6 +5,7 @@
 #include "core/data_error.h"
 #include "core/day_csv.h"
 #include "pos_fixture.h"
+#include "platform/offline_cash_queue.h"
 #include "platform/sales_journal.h"
 #include "ui/dayend/day_end_dialog.h"
 
@@ -191,19 +192,26 @@ private slots:
         QVERIFY(!dialog.nextFloatError().isEmpty());
         dialog.setNextFloat(QStringLiteral("150"));
         QVERIFY(dialog.nextFloatError().isEmpty());
+        // A sale while the question is open: the question no longer shows the day.
         QVERIFY(dialog.beginClose());
+        f.sell(2, true);
+        QVERIFY(!dialog.confirmClose());
+        QVERIFY(dialog.countedError().startsWith(u"Soru açıkken"_qs));
+        QCOMPARE(dialog.expectedText(), u"₺33,50"_qs);
+        QVERIFY(dialog.beginClose());
+        QVERIFY(dialog.closeQuestion().contains(u"₺33,50"_qs));
         QVERIFY(dialog.confirmClose());
         QCOMPARE(dialog.phase(), DayEndDialog::Closed);
         QVERIFY(!dialog.confirmClose()); // once
         // The closed day stays on the sheet with what was counted.
-        QCOMPARE(dialog.expectedText(), u"₺31,50"_qs);
-        QCOMPARE(dialog.differenceText(), u"Eksik ₺1,50"_qs);
+        QCOMPARE(dialog.expectedText(), u"₺33,50"_qs);
+        QCOMPARE(dialog.differenceText(), u"Eksik ₺3,50"_qs);
         QVERIFY(dialog.closedText().contains(u"₺150,00"_qs));
         const std::optional<DayClose> last =
             f.pos->journal().today(QDateTime::currentDateTime(), {}, {}).lastClose;
         QVERIFY(last);
         QCOMPARE(*last->counted, qint64(3000));
-        QCOMPARE(last->difference(), qint64(-150));
+        QCOMPARE(last->difference(), qint64(-350));
 
         // A sale after the close belongs to the new day, which opens on the float. The drawer
         // holds what the cashier was asked for, whatever total the server answers.
@@ -241,7 +249,51 @@ private slots:
         QCOMPARE(figures.returns, (DayFigures::Tally{1, 500}));
     }
 
-    // What a return gave back, as the server says it: a number, or only the text it shows.
+    // A start of the sales state over what a kill and an earlier date left: the sale only the
+    // queue kept joins the record, the one that left the queue unmarked is sent, yesterday's
+    // sales end their day, and a day older than 62 days goes.
+    void aStartSettlesTheRecord() {
+        PosFixture f;
+        QTemporaryDir folder;
+        const QDateTime now = QDateTime::currentDateTime();
+        OfflineCashQueue(f.settings).enqueue(std::nullopt, Json::array(), 6, QStringLiteral("q1"));
+        {
+            SalesJournal left(folder.path());
+            JournalEntry lost;
+            lost.at = now;
+            lost.id = QStringLiteral("c1");
+            lost.total = 4;
+            lost.state = JournalEntry::CashState::Queued;
+            left.record(lost);
+            JournalEntry yesterday = lost;
+            yesterday.id = QStringLiteral("y1");
+            yesterday.at = now.addDays(-1);
+            yesterday.state = JournalEntry::CashState::Sent;
+            left.record(yesterday);
+        }
+        QDir().mkpath(folder.filePath(QStringLiteral("days")));
+        const QString old = folder.filePath(
+            QStringLiteral("days/day-000000-%1-170000.json")
+                .arg(now.date().addDays(-70).toString(QStringLiteral("yyyyMMdd"))));
+        QFile(old).open(QIODevice::WriteOnly);
+
+        PosStateOptions options;
+        options.journal = std::make_shared<SalesJournal>(folder.path());
+        PosState pos(*f.api, f.settings, options);
+        QStringList entries;
+        for (const JournalEntry& e : options.journal->entries())
+            entries.append(e.id + QLatin1Char(':') +
+                           QLatin1String(JournalEntry::stateName(e.state)));
+        entries.sort();
+        QCOMPARE(entries, (QStringList{"c1:sent", "q1:queued"}));
+        QVERIFY(!QFile::exists(old));
+        const QStringList days = options.journal->dayFiles();
+        QCOMPARE(days.size(), 1);
+        QVERIFY(days.first().contains(now.date().toString(QStringLiteral("yyyyMMdd")) +
+                                      QStringLiteral("-000000")));
+    }
+
+    // What a return gave back, as the return sheet shows it: the server's text, else its number.
     void refundAsTheServerSaysIt_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<qint64>("kurus");
@@ -250,8 +302,15 @@ private slots:
                                         << qint64(121250);
         QTest::newRow("formatted with more digits after")
             << j("{'refund_total_formatted':'12,50 TL (2 ürün)'}") << qint64(1250);
-        QTest::newRow("a number no till holds, then the text")
-            << j("{'refund_total':1e300,'refund_total_formatted':'₺3,00'}") << qint64(300);
+        QTest::newRow("the text shown over the number")
+            << j("{'refund_total':5,'refund_total_formatted':'₺7,50'}") << qint64(750);
+        QTest::newRow("a point as the decimal mark")
+            << j("{'refund_total_formatted':'12.50 TL'}") << qint64(1250);
+        QTest::newRow("a comma grouping thousands")
+            << j("{'refund_total_formatted':'1,212.50'}") << qint64(121250);
+        QTest::newRow("a whole amount with a point grouping")
+            << j("{'refund_total_formatted':'₺1.250'}") << qint64(125000);
+        QTest::newRow("a number no till holds") << j("{'refund_total':1e300}") << qint64(0);
         QTest::newRow("neither") << j("{'student':{'name':'Ayşe'}}") << qint64(0);
     }
     void refundAsTheServerSaysIt() {

@@ -640,6 +640,22 @@ private slots:
         QTRY_VERIFY(f.find("scanField")->hasActiveFocus());
     }
 
+    // While a cash sale waits for the server, "Gün sonu" waits too: a close then would count
+    // that sale's cash in neither day.
+    void dayEndWaitsForACashSale() {
+        ViewFixture f;
+        f.pos()->addProductById(1);
+        f.server.setHolding(true);
+        f.tap("cashButton");
+        QTRY_VERIFY(f.find("confirmButton"));
+        f.tap("confirmButton");
+        QTRY_VERIFY(!f.enabled("dayEndButton"));
+        f.server.setHolding(false);
+        f.server.releaseHeld();
+        QTRY_VERIFY(f.pos()->cart().isEmpty());
+        QTRY_VERIFY(f.enabled("dayEndButton"));
+    }
+
     // Screen readers and UI automation find the controls by role and name.
     void accessibleNames() {
         ViewFixture f;

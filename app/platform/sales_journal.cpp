@@ -163,7 +163,8 @@ bool SalesJournal::record(JournalEntry entry) {
             return true;
     // The first sale of a new date on a terminal left running: the earlier days end first, so
     // that the file stays one day long.
-    if (!m_state.entries.isEmpty() && m_state.entries.first().at.date() < entry.at.date())
+    if (!m_state.entries.isEmpty() && m_state.entries.first().at.date() < entry.at.date() &&
+        m_rollOverFailedOn != entry.at.date())
         rollOver(entry.at);
     State state = m_state;
     state.entries.append(std::move(entry));
@@ -350,8 +351,12 @@ void SalesJournal::rollOver(const QDateTime& now) {
         day.nextFloat = day.figures.expectedCash();
         try {
             endDay(std::move(day));
-        } catch (const StorageError&) {
-            return; // tried again at the next look; today's figures leave those entries out
+        } catch (const StorageError& error) {
+            // Tried again at the next start or look, not at every sale; today's figures leave
+            // those entries out, and the sheet says the record is not whole on disk.
+            m_writeError = QString::fromUtf8(error.what());
+            m_rollOverFailedOn = today;
+            return;
         }
     }
 }

@@ -111,6 +111,7 @@ private:
     std::optional<QString> m_readError;
     std::optional<QString> m_writeError;
     QList<DayClose> m_memoryDays; // memory mode only
+    QDate m_rollOverFailedOn; // the date whose earlier days could not be ended
     // Each entry's stored text by kind, id and state, as the last write made it.
     QHash<QString, std::string> m_texts;
 };

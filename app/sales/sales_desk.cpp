@@ -78,19 +78,30 @@ double bookedTotal(const Json& reply, double reckoned) {
     return reckoned;
 }
 
-// What a return gave back: its amount, else the first amount its formatted text shows
-// ("₺1.212,50", "12,50 TL (2 ürün)").
-double refundOf(const Json& reply) {
-    if (const auto amount = plausible(json::number(reply, "refund_total")))
-        return *amount;
-    static const QRegularExpression first(
-        QStringLiteral("-?\\d{1,3}(?:\\.\\d{3})+(?:,\\d+)?|-?\\d+(?:,\\d+)?"));
-    const QString text = json::anyText(reply, "refund_total_formatted").value_or(QString());
+// The first amount a text shows: "₺1.212,50", "12,50 TL (2 ürün)", "1,212.50", "12.50". The
+// last mark before one or two digits at its end is the decimal one; others group thousands.
+std::optional<double> firstAmount(const QString& text) {
+    static const QRegularExpression first(QStringLiteral("-?\\d[\\d.,]*"));
     QString number = first.match(text).captured(0);
-    number.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    while (number.endsWith(QLatin1Char('.')) || number.endsWith(QLatin1Char(',')))
+        number.chop(1);
+    const qsizetype mark = std::max(number.lastIndexOf(QLatin1Char('.')),
+                                    number.lastIndexOf(QLatin1Char(',')));
+    const bool decimal = mark >= 0 && number.size() - mark - 1 <= 2;
+    QString whole = decimal ? number.left(mark) : number;
+    whole.remove(QLatin1Char('.')).remove(QLatin1Char(','));
     bool ok = false;
-    const double parsed = number.toDouble(&ok);
-    return ok ? plausible(parsed).value_or(0) : 0;
+    const double value =
+        (decimal ? whole + QLatin1Char('.') + number.mid(mark + 1) : whole).toDouble(&ok);
+    return ok ? plausible(value) : std::nullopt;
+}
+
+// What a return gave back, as the return sheet shows it: its formatted text, else its amount.
+double refundOf(const Json& reply) {
+    if (const auto shown =
+            firstAmount(json::anyText(reply, "refund_total_formatted").value_or(QString())))
+        return *shown;
+    return plausible(json::number(reply, "refund_total")).value_or(0);
 }
 
 } // namespace

@@ -104,7 +104,7 @@ void DayEndDialog::reload() {
                 m_failure = QStringLiteral("Bekleyen satışlar okunamadı; nakit satışların "
                                            "durumu son bilinen haliyle gösteriliyor.");
             m_day = journal.today(QDateTime::currentDateTime(), queued, refused);
-            if (!m_nextFloatTyped)
+            if (!m_nextFloatTyped && !m_asked)
                 m_nextFloat = amountField(m_day.openingFloat);
         }
     }
@@ -133,7 +133,8 @@ QString DayEndDialog::sinceText() const {
     if (!m_readable)
         return QString();
     const QDateTime started = m_phase == Closed && m_closed ? m_closed->openedAt : m_day.startedAt;
-    if (m_day.lastClose && started == m_day.lastClose->closedAt && m_phase != Closed)
+    if (m_day.lastClose && m_day.lastClose->closedByCashier() &&
+        started == m_day.lastClose->closedAt && m_phase != Closed)
         return QStringLiteral("Son kapanıştan beri: ") + timeText(started);
     return QStringLiteral("Gün başlangıcı: ") + timeText(started);
 }
@@ -228,6 +229,9 @@ void DayEndDialog::setNextFloat(const QString& text) {
 bool DayEndDialog::beginClose() {
     if (!m_pos || !m_readable || m_phase != Open)
         return false;
+    reload(); // the question shows the day as it is now
+    m_countedError.clear();
+    m_nextFloatError.clear();
     bool ok = true;
     if (!parseAmount(m_counted)) {
         m_countedError = QStringLiteral("Kasada sayılan tutarı girin.");
@@ -238,6 +242,8 @@ bool DayEndDialog::beginClose() {
         ok = false;
     }
     m_asked = ok;
+    m_askedFigures = m_day.figures;
+    m_askedStart = m_day.startedAt;
     emit changed();
     return ok;
 }
@@ -267,6 +273,17 @@ bool DayEndDialog::confirmClose() {
     QSet<QString> queued;
     QSet<QString> refused;
     readLists(queued, refused);
+    // A sale, a pass over the queue or midnight while the question was open: what it showed is
+    // no longer the day, and the cashier looks again.
+    const SalesJournal::Day now =
+        m_pos->journal().today(QDateTime::currentDateTime(), queued, refused);
+    if (!(now.figures == m_askedFigures) || now.startedAt != m_askedStart) {
+        m_day = now;
+        m_countedError = QStringLiteral("Soru açıkken günün rakamları değişti; yeni rakamlara "
+                                        "bakıp yeniden onaylayın.");
+        emit changed();
+        return false;
+    }
     try {
         m_closed = m_pos->journal().close(QDateTime::currentDateTime(), *counted, *next, queued,
                                           refused);

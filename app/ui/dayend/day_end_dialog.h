@@ -24,7 +24,7 @@ class DayEndDialog : public QObject {
     // Why the record cannot be shown or kept whole; "" when it can.
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool readable READ readable NOTIFY changed)
-    // "Bugün 00:00'dan beri" or since the last close.
+    // "Gün başlangıcı: …" or "Son kapanıştan beri: …".
     Q_PROPERTY(QString sinceText READ sinceText NOTIFY changed)
     // The figures: { key, label, count, amount, tone } with tone "", "error" or "muted".
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
@@ -93,7 +93,7 @@ public:
     // too), in kuruş; none for anything else.
     static std::optional<qint64> parseAmount(const QString& text);
 
-    // Reads the record again (the view calls it when it opens).
+    // Reads the record again (setPosState does, and every moved queue count).
     Q_INVOKABLE void reload();
     // "Günü kapat": checks the two amounts; true when the view is to ask (closeQuestion).
     Q_INVOKABLE bool beginClose();
@@ -124,6 +124,9 @@ private:
     QString m_nextFloat;
     bool m_nextFloatTyped = false;
     bool m_asked = false; // beginClose passed and nothing was typed since
+    // The day as the question showed it: a close of anything else is asked again.
+    DayFigures m_askedFigures;
+    QDateTime m_askedStart;
     QString m_nextFloatError;
     QString m_exportMessage;
     bool m_exportFailed = false;

@@ -59,6 +59,7 @@ Item {
                 onPendingRequested: sheets.showPendingSales(screen, screen.posState)
                 onCatalogRequested: sheets.showCatalogSheet(screen, screen.posState)
                 onReturnRequested: sheets.showReturnSheet(screen, screen.posState)
+                dayEndEnabled: !controller.cashBusy
                 onDayEndRequested: sheets.showDayEnd(screen, screen.posState)
             }
 

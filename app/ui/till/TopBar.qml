@@ -23,6 +23,8 @@ ColumnLayout {
     signal pendingRequested()
     signal returnRequested()
     signal dayEndRequested()
+    // Not while a cash sale waits for its answer: it would be counted in neither day.
+    property bool dayEndEnabled: true
 
     readonly property int gap: compact ? NelvoPosApp.spaceGap : NelvoPosApp.spaceLarge
     // The name pill never shrinks below this in the first row.
@@ -100,10 +102,10 @@ ColumnLayout {
         Accessible.role: bar.dayEndInPill ? Accessible.Button : Accessible.StaticText
         Accessible.name: bar.name
         Accessible.description: bar.dayEndInPill ? "Gün sonu" : ""
-        Accessible.onPressAction: if (bar.dayEndInPill) bar.dayEndRequested()
+        Accessible.onPressAction: if (bar.dayEndInPill && bar.dayEndEnabled) bar.dayEndRequested()
         TapHandler {
             id: pillTap
-            enabled: bar.dayEndInPill
+            enabled: bar.dayEndInPill && bar.dayEndEnabled
             onTapped: bar.dayEndRequested()
         }
         HoverHandler { id: pillHover; enabled: bar.dayEndInPill }
@@ -187,6 +189,7 @@ ColumnLayout {
                 id: dayEndButton
                 objectName: "dayEndButton"
                 visible: !bar.dayEndInPill
+                enabled: bar.dayEndEnabled
                 anchors.fill: parent
                 text: "Gün sonu"
                 focusPolicy: Qt.NoFocus
