@@ -196,12 +196,15 @@ private slots:
             QCOMPARE(OfflineCashQueue(f.settings).count(), unreachable ? 1 : 0);
             QCOMPARE(pos.cart().isEmpty(), unreachable);
             QCOMPARE(f.auth->offline(), unreachable);
+            // The sale's own request: a list the start loads may be asked for after it.
+            QByteArray sent;
+            for (const RecordedRequest& r : f.server.requests())
+                if (r.path == "/api/pos/checkout/cash")
+                    sent = r.body;
             if (unreachable)
                 QCOMPARE(OfflineCashQueue(f.settings).list().first().clientSaleId,
                          QString::fromStdString(
-                             Json::parse(f.server.requests().last().body.toStdString())
-                                 .at("client_sale_id")
-                                 .get<std::string>()));
+                             Json::parse(sent.toStdString()).at("client_sale_id").get<std::string>()));
             else
                 QVERIFY(alerts.value(0).value(1).toString().startsWith(u"Olmadı"_qs));
         }
