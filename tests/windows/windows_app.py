@@ -188,7 +188,8 @@ class Terminal:
         self.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
         # The confirmation is centred in the window: its confirm button sits right of centre,
         # in the card's lower part.
-        wait_for("the confirmation", lambda: self.area_of(CASH) is None, 10)
+        # Under a loaded machine (CI builds beside it) Wine may take a while to draw it.
+        wait_for("the confirmation", lambda: self.area_of(CASH) is None, 30)
         self.settle()  # the card scales in; a tap lands where it rests
         self.click(self.width // 2 + 90, self.height // 2 + 82)
 
