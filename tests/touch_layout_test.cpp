@@ -216,12 +216,7 @@ private slots:
     void dayEndSheetFits() {
         QFETCH(QSize, size);
         ViewFixture f(size);
-        if (f.find("dayEndButton"))
-            f.tap("dayEndButton");
-        else
-            f.tap("namePill");
-        QTRY_VERIFY(f.find("dayEndCounted"));
-        QTRY_VERIFY(f.find("dayEndCounted")->hasActiveFocus());
+        f.openDayEnd();
         f.type(QStringLiteral("125"));
         QTRY_VERIFY(f.find("dayEndDifference"));
         QVERIFY(drawFrame(f.view));

@@ -191,16 +191,6 @@ void fillCart(ViewFixture& f) {
     f.pos()->applyDiscount(discount::Type::Percent, 10, QStringLiteral("Öğretmen"));
 }
 
-// "Gün sonu" as the cashier reaches it: its button, or the name pill on a compact window.
-void openDayEnd(ViewFixture& f) {
-    if (f.find("dayEndButton"))
-        f.tap("dayEndButton");
-    else
-        f.tap("namePill");
-    QTRY_VERIFY(f.find("dayEndSheet"));
-    QTRY_VERIFY(f.find("dayEndCounted")->hasActiveFocus());
-}
-
 using SalesState = std::function<void(ViewFixture&)>;
 const QList<std::pair<const char*, SalesState>> kSalesStates = {
     {"sales", [](ViewFixture& f) { fillCart(f); }},
@@ -302,20 +292,20 @@ const QList<std::pair<const char*, SalesState>> kSalesStates = {
      }},
     {"day-end sheet counted",
      [](ViewFixture& f) {
-         openDayEnd(f);
+         f.openDayEnd();
          f.type(QStringLiteral("10"));
          QTRY_VERIFY(f.find("dayEndDifference"));
      }},
     {"day-end sheet asking to close",
      [](ViewFixture& f) {
-         openDayEnd(f);
+         f.openDayEnd();
          f.type(QStringLiteral("10"));
          f.tap("dayEndClose");
          QTRY_VERIFY(f.find("posConfirmCard"));
      }},
     {"day-end sheet closed",
      [](ViewFixture& f) {
-         openDayEnd(f);
+         f.openDayEnd();
          f.type(QStringLiteral("10"));
          f.tap("dayEndClose");
          QTRY_VERIFY(f.find("confirmButton"));

@@ -164,8 +164,8 @@ bool SalesJournal::record(JournalEntry entry) {
     // The first sale of a new date on a terminal left running: the earlier days end first, so
     // that the file stays one day long.
     if (!m_state.entries.isEmpty() && m_state.entries.first().at.date() < entry.at.date() &&
-        m_rollOverFailedOn != entry.at.date())
-        rollOver(entry.at);
+        m_earlierDaysFailedOn != entry.at.date())
+        endEarlierDays(entry.at);
     State state = m_state;
     state.entries.append(std::move(entry));
     return save(std::move(state));
@@ -278,6 +278,11 @@ void SalesJournal::endDay(DayClose day) {
             throw StorageError("the day could not be kept: " + path.toStdString() + ": " +
                                failure.toStdString());
     }
+    // A failure here is mended at the next start: the day's file is newer than the journal.
+    adopt(std::move(day));
+}
+
+void SalesJournal::adopt(DayClose day) {
     State state = m_state;
     state.entries.removeIf([&](const JournalEntry& entry) {
         return std::any_of(day.entries.begin(), day.entries.end(),
@@ -288,7 +293,6 @@ void SalesJournal::endDay(DayClose day) {
     state.openingFloat = day.nextFloat;
     day.entries.clear();
     state.lastClose = std::move(day);
-    // A failure here is mended at the next start: the day's file is newer than the journal.
     save(std::move(state));
 }
 
@@ -309,25 +313,11 @@ void SalesJournal::finishInterruptedClose() {
         } catch (const DataError&) {
             return; // not this journal's to mend; the day stays as it is on disk
         }
-        State state = m_state;
-        state.entries.removeIf([&](const JournalEntry& entry) {
-            return std::any_of(day.entries.begin(), day.entries.end(),
-                               [&](const JournalEntry& ended) { return sameEntry(ended, entry); });
-        });
-        state.after = day.number;
-        state.dayStartedAt = day.closedAt;
-        state.openingFloat = day.nextFloat;
-        day.entries.clear();
-        state.lastClose = std::move(day);
-        save(std::move(state));
+        adopt(std::move(day));
     }
 }
 
 void SalesJournal::endEarlierDays(const QDateTime& now) {
-    rollOver(now);
-}
-
-void SalesJournal::rollOver(const QDateTime& now) {
     if (m_readError)
         return;
     const QDate today = now.date();
@@ -355,7 +345,7 @@ void SalesJournal::rollOver(const QDateTime& now) {
             // Tried again at the next start or look, not at every sale; today's figures leave
             // those entries out, and the sheet says the record is not whole on disk.
             m_writeError = QString::fromUtf8(error.what());
-            m_rollOverFailedOn = today;
+            m_earlierDaysFailedOn = today;
             return;
         }
     }
@@ -363,7 +353,7 @@ void SalesJournal::rollOver(const QDateTime& now) {
 
 SalesJournal::Day SalesJournal::today(const QDateTime& now, const QSet<QString>& queued,
                                       const QSet<QString>& refused) {
-    rollOver(now);
+    endEarlierDays(now);
     Day day;
     const QDateTime midnight = midnightOf(now.date());
     day.startedAt = m_state.dayStartedAt.isValid() && m_state.dayStartedAt > midnight

@@ -57,7 +57,8 @@ public:
     // queue no longer holds was sent, and one the queue holds that the record lacks (a kill or
     // a failed write between the two) joins it. `queue` and `refused` as their stores read now.
     void reconcile(const QList<OfflineCashSale>& queue, const QSet<QString>& refused);
-    // Ends the days of entries dated before `now`'s date (kept without a count); at start.
+    // Ends the days of entries dated before `now`'s date (kept without a count): at start, at
+    // the first sale of a new date, and before the day is shown.
     void endEarlierDays(const QDateTime& now);
 
     // The day as it stands at `now`: since the last close, or since local midnight when that
@@ -95,8 +96,8 @@ private:
     bool save(State state);
     // Keeps `day` in its own file, then the journal without its entries.
     void endDay(DayClose day);
-    // Ends the days of entries dated before `now`'s date.
-    void rollOver(const QDateTime& now);
+    // Takes an ended day's end into the journal: its entries out, the next day begun.
+    void adopt(DayClose day);
     // What a queued sale's discount took off, from its stored discount and total.
     static double discountOf(const OfflineCashSale& sale);
     // A day file that is newer than the journal: a close cut short between its two writes.
@@ -111,7 +112,7 @@ private:
     std::optional<QString> m_readError;
     std::optional<QString> m_writeError;
     QList<DayClose> m_memoryDays; // memory mode only
-    QDate m_rollOverFailedOn; // the date whose earlier days could not be ended
+    QDate m_earlierDaysFailedOn; // the date whose earlier days could not be ended
     // Each entry's stored text by kind, id and state, as the last write made it.
     QHash<QString, std::string> m_texts;
 };

@@ -55,6 +55,16 @@ struct ViewFixture : SalesBackend, WindowDriver {
         QVERIFY(button);
         nelvo::test::tap(view, button);
     }
+    // "Gün sonu" as the cashier reaches it: its button, or the name pill on a compact window;
+    // once the counted field has the keys.
+    void openDayEnd() {
+        if (find("dayEndButton"))
+            tap("dayEndButton");
+        else
+            tap("namePill");
+        QTRY_VERIFY(find("dayEndSheet"));
+        QTRY_VERIFY(find("dayEndCounted") && find("dayEndCounted")->hasActiveFocus());
+    }
     // Runs a line of QML in the sales screen's scope.
     QVariant run(const QString& code) {
         // A child's context is the screen file's own, where "screen" is known.

@@ -53,13 +53,7 @@ void DayEndDialog::setPosState(PosState* state) {
 }
 
 void DayEndDialog::onStateChanged() {
-    // Read again only when a queued sale moved (sent or refused), not at every banner.
-    if (!m_pos || m_phase == Closed)
-        return;
-    const bool passEnded = m_seenFlushing && !m_pos->flushing();
-    m_seenFlushing = m_pos->flushing();
-    if (passEnded || m_pos->pendingCashCount() != m_seenPending ||
-        m_pos->refusedCashCount() != m_seenRefused)
+    if (m_pos && m_phase != Closed && m_moves.moved(*m_pos))
         reload();
 }
 
@@ -91,9 +85,7 @@ void DayEndDialog::reload() {
     m_readable = true;
     m_day = {};
     if (m_pos) {
-        m_seenPending = m_pos->pendingCashCount();
-        m_seenRefused = m_pos->refusedCashCount();
-        m_seenFlushing = m_pos->flushing();
+        m_moves.take(*m_pos);
         SalesJournal& journal = m_pos->journal();
         if (journal.readError()) {
             m_readable = false;

@@ -3,6 +3,7 @@
 #include "core/day_close.h"
 #include "platform/sales_journal.h"
 #include "sales/pos_state.h"
+#include "sales/queue_moves.h"
 
 #include <optional>
 
@@ -131,9 +132,7 @@ private:
     QString m_exportMessage;
     bool m_exportFailed = false;
     QString m_exportFolder;
-    int m_seenPending = -1;
-    int m_seenRefused = -1;
-    bool m_seenFlushing = false;
+    QueueMoves m_moves;
 };
 
 } // namespace nelvo

@@ -21,14 +21,7 @@ void PendingSalesSheet::setPosState(PosState* state) {
 }
 
 void PendingSalesSheet::onStateChanged() {
-    // The stores are read again only when a count moved (a sale sent, queued or refused) or a
-    // pass ended (a sale refused and kept), not at every banner or cart change.
-    if (!m_pos)
-        return;
-    const bool passEnded = m_seenFlushing && !m_pos->flushing();
-    m_seenFlushing = m_pos->flushing();
-    if (passEnded || m_pos->pendingCashCount() != m_seenPending ||
-        m_pos->refusedCashCount() != m_seenRefused)
+    if (m_pos && m_moves.moved(*m_pos))
         reload();
 }
 
@@ -56,8 +49,7 @@ void PendingSalesSheet::reload() {
     m_refused.clear();
     m_error.clear();
     if (m_pos) {
-        m_seenPending = m_pos->pendingCashCount();
-        m_seenRefused = m_pos->refusedCashCount();
+        m_moves.take(*m_pos);
         try {
             for (const OfflineCashSale& sale : m_pos->queue().list())
                 m_queued.append(QVariantMap{{QStringLiteral("time"), timeText(sale.createdAt)},

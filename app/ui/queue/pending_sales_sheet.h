@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/pos_state.h"
+#include "sales/queue_moves.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -58,9 +59,7 @@ private:
     QVariantList m_queued;
     QVariantList m_refused;
     QString m_error;
-    int m_seenPending = -1;
-    int m_seenRefused = -1;
-    bool m_seenFlushing = false;
+    QueueMoves m_moves;
 };
 
 } // namespace nelvo
